@@ -1,0 +1,23 @@
+#pragma once
+// The source text format turned into what the page needs: heading lines,
+// title, and one script line per slide.
+
+#include <functional>
+#include <string>
+
+#include "util/LineList.h"
+
+namespace glenvor {
+
+struct SlideScript {
+  Lines HeadingLines;
+  std::string Title;
+  bool HeadingRanOut = false;
+  Lines PaneLines;
+  int PaneCount = 0;
+};
+
+SlideScript BuildSlideScript(const Lines& sourceLines,
+                             const std::function<void()>& processMessages);
+
+}  // namespace glenvor
