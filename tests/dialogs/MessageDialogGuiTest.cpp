@@ -136,6 +136,7 @@ TEST_F(MessageDialogGui, PickListWalksByLetterAndDownArrow) {
   dialog.Prepare(dkInput, "Colour|Pick a colour", "", "", 0, "Red|Green|Blue", icPickList);
   ShowActive(dialog);
   EXPECT_EQ(dialog.eb->text(), "Red");
+  QTest::keyClick(dialog.eb, Qt::Key_End);  // typed after "Red", g still jumps
   QTest::keyClick(dialog.eb, Qt::Key_G, Qt::NoModifier);
   EXPECT_EQ(dialog.eb->text(), "Green");
   QTest::keyClick(dialog.eb, Qt::Key_Down);
