@@ -398,7 +398,8 @@ TEST_F(MiniIniTest, GarbageLoadsWithoutCrashing) {
     if (round % 2) bytes[bytes.size() / 2] = '\0';
     WriteFileBytes(path, bytes);
     auto ini = Open();
-    for (const std::string& line : ini->lines) {
+    const Lines loaded = ini->lines;  // writes below add and delete lines
+    for (const std::string& line : loaded) {
       const std::string key = line.substr(0, line.find('='));
       ini->ReadString(key);
       ini->ReadRect(key);
