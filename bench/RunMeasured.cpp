@@ -1,6 +1,7 @@
 // Runs a command and prints its wall time and peak resident memory:
 //   glenvor-run-measured [--stdout FILE] -- COMMAND ARGS...
-// Output: "<seconds> <peak kilobytes> <exit status>".
+// Output: "<wall seconds> <cpu seconds> <peak kilobytes> <exit status>",
+// the CPU time being user plus system time of the command.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
           .count();
-  std::printf("%.6f %ld %d\n", seconds, usage.ru_maxrss,
+  const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
+                     usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+  std::printf("%.6f %.6f %ld %d\n", seconds, cpu, usage.ru_maxrss,
               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return 0;
 }

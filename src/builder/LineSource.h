@@ -20,7 +20,7 @@ class LineSource {
 };
 
 // The lines of a list: one the caller keeps, or one given to the source.
-class LinesSource : public LineSource {
+class LinesSource final : public LineSource {
  public:
   explicit LinesSource(const Lines& lines) : lines_(&lines) {}
   explicit LinesSource(Lines&& lines)
@@ -36,7 +36,7 @@ class LinesSource : public LineSource {
 // The lines of a file, split as SplitLines splits (CR LF, lone CR, lone LF;
 // no empty line for a final break), bytes unchanged. Opening throws
 // FileError "Cannot open file <path>", as does a failed read.
-class FileLineSource : public LineSource {
+class FileLineSource final : public LineSource {
  public:
   // `chunk` is how much is read at a time.
   explicit FileLineSource(const std::string& path,
@@ -61,7 +61,7 @@ class FileLineSource : public LineSource {
 };
 
 // A source that can look a few lines ahead.
-class LookaheadSource : public LineSource {
+class LookaheadSource final : public LineSource {
  public:
   explicit LookaheadSource(LineSource& in) : in_(in) {}
   // True when at least n more lines are to come.
