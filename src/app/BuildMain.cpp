@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/LineSource.h"
 #include "builder/Presentation.h"
 #include "settings/miniini.h"
 #include "util/LineList.h"
@@ -191,23 +192,22 @@ void Tell(const std::string& message) {
   std::cerr << ReplaceAll(message, "|", "\n") << '\n' << std::flush;
 }
 
-// Builds one source's page; true when the page was written.
+// Builds one source's page; true when the page was written. The source is
+// read line by line while its page is made.
 bool BuildOne(const CommandLine& cl, const std::string& source,
               TMiniIni* settings) {
-  PresentationRequest request;
+  std::unique_ptr<FileLineSource> lines;
   try {
-    request.SourceLines = SplitLines(ReadFileBytes(source));
+    lines = std::make_unique<FileLineSource>(source);
   } catch (const FileError& error) {
     Tell(error.what());
     return false;
   }
-  request.OutputPath = ChangeFileExt(source, ".htm");
+  const std::string outputPath = ChangeFileExt(source, ".htm");
   std::string name = ExtractFileName(source);
-  request.BaseName = SplitOff(name, ".");
-  request.Options = ResolveOptions(
-      cl, settings ? StoredOptions(*settings, request.BaseName)
-                   : PresentationOptions{});
-  request.Settings = settings;
+  const std::string baseName = SplitOff(name, ".");
+  const PresentationOptions options = ResolveOptions(
+      cl, settings ? StoredOptions(*settings, baseName) : PresentationOptions{});
 
   BuilderCallbacks callbacks;
   callbacks.ShowInfo = Tell;
@@ -218,7 +218,8 @@ bool BuildOne(const CommandLine& cl, const std::string& source,
     return cl.DelayAnswer.value_or(initial);
   };
 
-  const BuildResult result = BuildPresentation(std::move(request), callbacks);
+  const BuildResult result = BuildPresentation(
+      *lines, outputPath, baseName, options, settings, callbacks);
   switch (result.Outcome) {
     case BuildOutcome::Done:
       std::cout << result.Status << '\n' << std::flush;
