@@ -5,12 +5,15 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "builder/LineSource.h"
 #include "builder/Presentation.h"
+#include "settings/miniini.h"
 #include "util/LineList.h"
 #include "util/TextUtil.h"
 
@@ -18,19 +21,26 @@ namespace glenvor {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: glenvor-build [--show-all] [--auto ANSWER] [--tab-colour RRGGBB]\n"
-    "                     [--slide-colour RRGGBB] SOURCE...\n"
+    "Usage: glenvor-build [--show-all | --no-show-all] [--auto ANSWER | --no-auto]\n"
+    "                     [--tab-colour RRGGBB] [--slide-colour RRGGBB]\n"
+    "                     [--settings FILE] SOURCE...\n"
     "\n"
     "Builds SOURCE's page (its name with the extension .htm) from SOURCE and\n"
     "the files 'style' and 'template' of the current directory; an existing\n"
     "page is kept as .BAK.\n"
     "\n"
     "  --show-all             the page gets a Show All button\n"
+    "  --no-show-all          it does not (the default)\n"
     "  --auto ANSWER          the page moves on by itself; ANSWER is the delay\n"
     "                         in seconds as typed into the prompt (not an\n"
     "                         integer: 10)\n"
+    "  --no-auto              it does not (the default)\n"
     "  --tab-colour RRGGBB    colour of the inactive tabs (default DFDFDF)\n"
     "  --slide-colour RRGGBB  background of the slides (default FFFFBF)\n"
+    "  --settings FILE        options not given here come from FILE's keys for\n"
+    "                         the source's base name (as the window reads them;\n"
+    "                         a stored automatic sequence waits 10 seconds), and\n"
+    "                         each written page's options are stored there\n"
     "  --help                 this text\n"
     "\n"
     "Exit status: 0 every page written, 1 a page not written, 2 usage error.\n";
@@ -44,6 +54,7 @@ struct CommandLine {
   std::optional<std::string> DelayAnswer;
   std::optional<Color> TabColor;
   std::optional<Color> SlideColor;
+  std::optional<std::string> SettingsFile;
   std::vector<std::string> Sources;
   bool Help = false;
 };
@@ -112,9 +123,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--show-all") {
       flag();
       cl.ShowAll = true;
+    } else if (arg == "--no-show-all") {
+      flag();
+      cl.ShowAll = false;
     } else if (arg == "--auto") {
       cl.DelayAnswer = value();
       cl.Auto = true;
+    } else if (arg == "--no-auto") {
+      flag();
+      cl.DelayAnswer.reset();
+      cl.Auto = false;
+    } else if (arg == "--settings") {
+      cl.SettingsFile = value();
+      if (cl.SettingsFile->empty())
+        throw UsageError{"--settings needs a file name"};
     } else if (arg == "--tab-colour") {
       cl.TabColor = colour();
     } else if (arg == "--slide-colour") {
@@ -137,25 +159,55 @@ PresentationOptions ResolveOptions(const CommandLine& cl,
   return base;
 }
 
+// The options the window sets when a source is picked: both toggles from
+// their keys (off unless stored as TRUE), each colour from its key when one
+// of 0 or more is stored (a stored 0 reads as none), else the default.
+PresentationOptions StoredOptions(TMiniIni& settings,
+                                  const std::string& baseName) {
+  PresentationOptions o;
+  o.ShowAll = settings.ReadBool(baseName + "ShowAll");
+  o.Auto = settings.ReadBool(baseName + "Auto");
+  if (const std::int32_t v = settings.ReadIntegerDef(baseName + "TabClr", -1);
+      v >= 0)
+    o.TabColor = static_cast<Color>(v);
+  if (const std::int32_t v =
+          settings.ReadIntegerDef(baseName + "SlideClr", -1);
+      v >= 0)
+    o.SlideColor = static_cast<Color>(v);
+  return o;
+}
+
+// The settings store takes a name without any "." for an alias; FILE is
+// always a path, so such a name is given as the same path with "./" before
+// its file name.
+std::string SettingsPathArgument(const std::string& file) {
+  if (file.find('.') != std::string::npos) return file;
+  const std::size_t slash = file.find_last_of('/');
+  if (slash == std::string::npos) return "./" + file;
+  return file.substr(0, slash + 1) + "./" + file.substr(slash + 1);
+}
+
 // A message's '|' separators shown as line breaks.
 void Tell(const std::string& message) {
   std::cerr << ReplaceAll(message, "|", "\n") << '\n' << std::flush;
 }
 
-// Builds one source's page; true when the page was written.
-bool BuildOne(const CommandLine& cl, const std::string& source) {
-  PresentationRequest request;
+// Builds one source's page; true when the page was written. The source is
+// read line by line while its page is made.
+bool BuildOne(const CommandLine& cl, const std::string& source,
+              TMiniIni* settings) {
+  std::unique_ptr<FileLineSource> lines;
   try {
-    request.SourceLines = SplitLines(ReadFileBytes(source));
+    lines = std::make_unique<FileLineSource>(source);
   } catch (const FileError& error) {
     Tell(error.what());
     return false;
   }
-  request.OutputPath = ChangeFileExt(source, ".htm");
+  const std::string outputPath = ChangeFileExt(source, ".htm");
   std::string name = ExtractFileName(source);
-  request.BaseName = SplitOff(name, ".");
-  request.Options = ResolveOptions(cl, PresentationOptions{});
-  request.Settings = nullptr;
+  const std::string baseName = SplitOff(name, ".");
+  const PresentationOptions options = ResolveOptions(
+      cl, settings ? StoredOptions(*settings, baseName) : PresentationOptions{});
 
   BuilderCallbacks callbacks;
   callbacks.ShowInfo = Tell;
@@ -166,7 +218,8 @@ bool BuildOne(const CommandLine& cl, const std::string& source) {
     return cl.DelayAnswer.value_or(initial);
   };
 
-  const BuildResult result = BuildPresentation(std::move(request), callbacks);
+  const BuildResult result = BuildPresentation(
+      *lines, outputPath, baseName, options, settings, callbacks);
   switch (result.Outcome) {
     case BuildOutcome::Done:
       std::cout << result.Status << '\n' << std::flush;
@@ -192,9 +245,30 @@ int Run(const std::vector<std::string>& args) {
     std::cout << kUsage;
     return 0;
   }
+  std::unique_ptr<TMiniIni> settings;
+  if (cl.SettingsFile) {
+    try {
+      settings = std::make_unique<TMiniIni>(
+          SettingsPathArgument(*cl.SettingsFile), Tell);
+    } catch (const std::exception& error) {
+      Tell(std::string("glenvor-build: the settings cannot be read: ") +
+           error.what());
+      return 1;
+    }
+  }
   bool allWritten = true;
   for (const auto& source : cl.Sources)
-    if (!BuildOne(cl, source)) allWritten = false;
+    if (!BuildOne(cl, source, settings.get())) allWritten = false;
+  if (settings) {
+    try {
+      settings->Save();  // only when a stored option changed
+    } catch (const std::exception& error) {
+      settings->Changed = false;  // reported here, not again on release
+      Tell(std::string("glenvor-build: the settings cannot be written: ") +
+           error.what());
+      return 1;
+    }
+  }
   return allWritten ? 0 : 1;
 }
 

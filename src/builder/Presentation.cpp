@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <memory>
 #include <utility>
+
+#include "builder/SlidePass.h"
 
 namespace glenvor {
 
@@ -18,7 +19,145 @@ constexpr const char* kNotEnoughText =
 constexpr const char* kAllHeading =
     "This seems to be all heading!|Expecting six hyphens between heading "
     "and slide 1";
-constexpr const char* kTitle = "@TITLE@";
+constexpr std::string_view kTitle = "@TITLE@";
+
+// Where the page goes, line by line.
+class PageOut {
+ public:
+  virtual ~PageOut() = default;
+  virtual void Append(std::string_view piece) = 0;
+  virtual void EndLine() = 0;
+};
+
+class LinesOut : public PageOut {
+ public:
+  explicit LinesOut(Lines& lines) : lines_(lines) {}
+  void Append(std::string_view piece) override { line_ += piece; }
+  void EndLine() override {
+    lines_.push_back(std::move(line_));
+    line_ = std::string();
+  }
+
+ private:
+  Lines& lines_;
+  std::string line_;
+};
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The page written into a new file beside `path` and renamed over `path`
+// only when it is whole, so `path` holds either the old page or the new one,
+// never a part. Every line is followed by CR LF. A file that cannot be
+// created or written is remembered and reported by Commit.
+class PageFile : public PageOut {
+ public:
+  explicit PageFile(std::string path) : path_(std::move(path)) {
+    const std::size_t slash = path_.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
+    const std::string name = ExtractFileName(path_);
+    static unsigned serial = 0;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+      temp_ = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
+              std::to_string(serial++) + ".tmp";
+      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                   0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+      temp_.clear();
+      failed_ = true;
+    } else {
+      buffer_ = std::make_unique<char[]>(kCapacity);
+    }
+  }
+
+  ~PageFile() override {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+  }
+
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+
+  void Append(std::string_view piece) override {
+    if (failed_) return;
+    if (used_ + piece.size() > kCapacity) Flush();
+    if (piece.size() >= kCapacity) {
+      // A huge piece goes out as it is rather than through the buffer.
+      if (!failed_ && !WriteAll(fd_, piece.data(), piece.size()))
+        failed_ = true;
+      return;
+    }
+    std::memcpy(buffer_.get() + used_, piece.data(), piece.size());
+    used_ += piece.size();
+  }
+
+  void EndLine() override { Append("\r\n"); }
+
+  // Writes out what is buffered and closes the file.
+  void Finish() {
+    Flush();
+    if (fd_ >= 0) {
+      if (::close(fd_) != 0) failed_ = true;
+      fd_ = -1;
+    }
+  }
+
+  // Puts the finished page in its place, or removes it and throws.
+  void Commit() {
+    if (failed_ || fd_ >= 0 || ::rename(temp_.c_str(), path_.c_str()) != 0)
+      throw FileError("Cannot create file " + path_);
+    committed_ = true;
+  }
+
+ private:
+  static constexpr std::size_t kCapacity = 256 * 1024;
+
+  void Flush() {
+    if (!failed_ && used_ > 0 && !WriteAll(fd_, buffer_.get(), used_))
+      failed_ = true;
+    used_ = 0;
+  }
+
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+  bool committed_ = false;
+};
+
+// One page line with every "@TITLE@" replaced by the title.
+void PutLine(PageOut& out, std::string_view line, std::string_view title) {
+  std::size_t from = 0;
+  for (std::size_t p = line.find(kTitle); p != std::string_view::npos;
+       p = line.find(kTitle, from)) {
+    out.Append(line.substr(from, p - from));
+    out.Append(title);
+    from = p + kTitle.size();
+  }
+  out.Append(line.substr(from));
+  out.EndLine();
+}
+
+// A generated line that holds no placeholder.
+void PutPlain(PageOut& out, std::string_view line) {
+  out.Append(line);
+  out.EndLine();
+}
 
 std::string FillTemplate(const std::string& styleText,
                          const std::string& templateText,
@@ -44,99 +183,78 @@ std::string FillTemplate(const std::string& styleText,
   return text;
 }
 
-template <typename Source>
-Lines Compose(Source&& sourceLines, const std::string& styleText,
-              const std::string& templateText,
-              const PresentationOptions& options,
-              const BuilderCallbacks& callbacks) {
+// The page from top to bottom. The title is certain once the heading has
+// been read and, when the heading gave none, the first slide has begun; the
+// lines above the slides wait until then, every slide line goes out as soon
+// as its slide is closed.
+void Compose(LookaheadSource& source, const std::string& styleText,
+             const std::string& templateText,
+             const PresentationOptions& options,
+             const BuilderCallbacks& callbacks, PageOut& out) {
   Lines templateLines =
       SplitLines(FillTemplate(styleText, templateText, options, callbacks));
 
-  SlideScript script = BuildSlideScript(std::forward<Source>(sourceLines),
-                                        callbacks.ProcessMessages);
+  SlideScript script;
+  ReadHeading(source, script);
+
+  bool topWritten = false;
+  const auto writeTop = [&] {
+    for (const auto& line : templateLines) PutLine(out, line, script.Title);
+    for (const auto& line : script.HeadingLines)
+      PutLine(out, line, script.Title);
+    Lines().swap(templateLines);
+    Lines().swap(script.HeadingLines);
+    PutPlain(out, "<table border=0><tr><td>");
+    PutPlain(out,
+             "<div width=110 class=next onclick='bumpix()'><img "
+             "src='next.jpg'></div>");
+    PutPlain(out, "</td><td>");
+    PutPlain(out,
+             "<div width=110 class=next onclick='previousix()'><img "
+             "src='prev.jpg'></div>");
+    if (options.ShowAll) {
+      PutPlain(out, "</td><td>");
+      PutPlain(out,
+               "<div width=110 class=next onclick='showAllAtOnce()'><img "
+               "src='showall.jpg'></div>");
+    }
+    PutPlain(out, "</td></tr></table>");
+    for (int i = 0; i < 7; ++i) PutPlain(out, "");
+    PutPlain(out, R"(<form name="tabform" method="post" action="somepage">)");
+    PutPlain(out, R"(<script type="text/javascript">)");
+    topWritten = true;
+  };
+
+  // A slide is closed only after it was opened, and opening it settled the
+  // title, so the top is out before the first slide line.
+  SlidePass pass(script, [&](std::string_view pane) {
+    PutLine(out, pane, script.Title);
+  });
+  if (!script.Title.empty()) writeTop();
+  std::string_view line;
+  while (source.Next(line)) {
+    if (callbacks.ProcessMessages) callbacks.ProcessMessages();
+    pass.Line(line);
+    if (!topWritten && !script.Title.empty()) writeTop();
+  }
+  pass.Close();
+  if (!topWritten) writeTop();
+
+  PutPlain(out, "var ts = new tabstrip();");
+  std::string tab;
+  for (int k = 1; k <= script.PaneCount; ++k) {
+    const std::string n = std::to_string(k);
+    tab = "var t" + n + " = new tab(\"" + n + "\",pane" + n + ");";
+    PutPlain(out, tab);
+    tab = "ts.add(t" + n + ");";
+    PutPlain(out, tab);
+  }
+  PutPlain(out, "ts.write();");
+  PutPlain(out, "</script>");
+  PutPlain(out, "</form>");
+
   if (script.HeadingRanOut && callbacks.ShowAlert)
     callbacks.ShowAlert(kAllHeading);
-
-  const std::size_t slides = static_cast<std::size_t>(script.PaneCount);
-  Lines page;
-  page.reserve(templateLines.size() + script.HeadingLines.size() + 7 + 7 +
-               3 + script.PaneLines.size() + 2 * slides + 3);
-  for (auto& line : templateLines) page.push_back(std::move(line));
-  Lines().swap(templateLines);
-  for (auto& line : script.HeadingLines) page.push_back(std::move(line));
-  Lines().swap(script.HeadingLines);
-
-  page.emplace_back("<table border=0><tr><td>");
-  page.emplace_back(
-      "<div width=110 class=next onclick='bumpix()'><img src='next.jpg'></div>");
-  page.emplace_back("</td><td>");
-  page.emplace_back(
-      "<div width=110 class=next onclick='previousix()'><img "
-      "src='prev.jpg'></div>");
-  if (options.ShowAll) {
-    page.emplace_back("</td><td>");
-    page.emplace_back(
-        "<div width=110 class=next onclick='showAllAtOnce()'><img "
-        "src='showall.jpg'></div>");
-  }
-  page.emplace_back("</td></tr></table>");
-  for (int i = 0; i < 7; ++i) page.emplace_back();
-  page.emplace_back(R"(<form name="tabform" method="post" action="somepage">)");
-  page.emplace_back(R"(<script type="text/javascript">)");
-  for (auto& line : script.PaneLines) page.push_back(std::move(line));
-  Lines().swap(script.PaneLines);
-  page.emplace_back("var ts = new tabstrip();");
-  for (std::size_t k = 1; k <= slides; ++k) {
-    const std::string n = std::to_string(k);
-    page.push_back("var t" + n + " = new tab(\"" + n + "\",pane" + n + ");");
-    page.push_back("ts.add(t" + n + ");");
-  }
-  page.emplace_back("ts.write();");
-  page.emplace_back("</script>");
-  page.emplace_back("</form>");
-
-  // Most lines hold no '@' at all; only those that hold the placeholder are
-  // rebuilt.
-  for (auto& line : page) {
-    if (line.find(kTitle) != std::string::npos)
-      line = ReplaceAll(line, kTitle, script.Title);
-  }
-  return page;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool WriteLines(int fd, const Lines& lines) {
-  constexpr std::size_t kChunk = 1 << 20;
-  std::string buffer;
-  buffer.reserve(kChunk + 2);
-  for (const auto& line : lines) {
-    if (line.size() >= kChunk) {
-      // A huge line goes out as it is rather than through the buffer.
-      if (!WriteAll(fd, buffer.data(), buffer.size())) return false;
-      buffer.clear();
-      if (!WriteAll(fd, line.data(), line.size())) return false;
-    } else {
-      if (buffer.size() + line.size() > kChunk) {
-        if (!WriteAll(fd, buffer.data(), buffer.size())) return false;
-        buffer.clear();
-      }
-      buffer += line;
-    }
-    buffer += "\r\n";
-  }
-  return WriteAll(fd, buffer.data(), buffer.size());
 }
 
 }  // namespace
@@ -149,47 +267,16 @@ Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
                   const std::string& templateText,
                   const PresentationOptions& options,
                   const BuilderCallbacks& callbacks) {
-  return Compose(sourceLines, styleText, templateText, options, callbacks);
-}
-
-Lines ComposePage(Lines&& sourceLines, const std::string& styleText,
-                  const std::string& templateText,
-                  const PresentationOptions& options,
-                  const BuilderCallbacks& callbacks) {
-  return Compose(std::move(sourceLines), styleText, templateText, options,
-                 callbacks);
+  LinesSource lines(sourceLines);
+  LookaheadSource source(lines);
+  Lines page;
+  LinesOut out(page);
+  Compose(source, styleText, templateText, options, callbacks, out);
+  return page;
 }
 
 std::string ReadSideFile(const std::string& name) {
   return JoinLines(SplitLines(ReadFileBytes(name)));
-}
-
-void WritePageFile(const std::string& path, const Lines& lines) {
-  const FileError failure("Cannot create file " + path);
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string name = ExtractFileName(path);
-
-  // A fresh name in the same folder, so the final rename stays on one file
-  // system and replaces the page in one step.
-  static unsigned serial = 0;
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-           std::to_string(serial++) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) throw failure;
-  }
-  if (fd < 0) throw failure;
-
-  const bool written = WriteLines(fd, lines);
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    throw failure;
-  }
 }
 
 void BackupFile(const std::string& path,
@@ -198,7 +285,7 @@ void BackupFile(const std::string& path,
   const std::string backup = ChangeFileExt(path, ".BAK");
   bool deleted = true;
   if (FileExists(backup)) deleted = ::unlink(backup.c_str()) == 0;
-  // Tried even when the old backup stayed: the rename may still replace it.
+  // Tried even when the old backup stayed.
   const bool renamed = ::rename(path.c_str(), backup.c_str()) == 0;
   if ((!deleted || !renamed) && showNote)
     showNote("Trouble making a backup for " + path);
@@ -206,8 +293,27 @@ void BackupFile(const std::string& path,
 
 BuildResult BuildPresentation(PresentationRequest request,
                               const BuilderCallbacks& callbacks) {
+  LinesSource source(std::move(request.SourceLines));
+  return BuildPresentation(source, request.OutputPath, request.BaseName,
+                           request.Options, request.Settings, callbacks);
+}
+
+BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
+                              const std::string& baseName,
+                              const PresentationOptions& options,
+                              KeyValueWriter* settings,
+                              const BuilderCallbacks& callbacks) {
   BuildResult result;
-  if (request.SourceLines.size() < 5) {
+  LookaheadSource source(input);
+  bool enough = false;
+  try {
+    enough = source.Has(5);
+  } catch (const FileError& error) {
+    result.Outcome = BuildOutcome::Failure;
+    result.Error = error.what();
+    return result;
+  }
+  if (!enough) {
     if (callbacks.ShowInfo) callbacks.ShowInfo(kNotEnoughText);
     result.Outcome = BuildOutcome::NotEnoughText;
     return result;
@@ -220,14 +326,14 @@ BuildResult BuildPresentation(PresentationRequest request,
   try {
     const std::string styleText = ReadSideFile("style");
     const std::string templateText = ReadSideFile("template");
-    {
-      const Lines page =
-          ComposePage(std::move(request.SourceLines), styleText, templateText,
-                      request.Options, callbacks);
-      BackupFile(request.OutputPath, callbacks.ShowNote);
-      WritePageFile(request.OutputPath, page);
-    }
-    result.Status = "Done : " + request.OutputPath;
+    PageFile page(outputPath);
+    Compose(source, styleText, templateText, options, callbacks, page);
+    page.Finish();
+    // The old page is kept before the new one takes its place, also when
+    // the new one turns out not to be writable.
+    BackupFile(outputPath, callbacks.ShowNote);
+    page.Commit();
+    result.Status = "Done : " + outputPath;
   } catch (const FileError& error) {
     busy(false);
     result.Outcome = BuildOutcome::Failure;
@@ -239,14 +345,13 @@ BuildResult BuildPresentation(PresentationRequest request,
   }
   busy(false);
 
-  if (KeyValueWriter* settings = request.Settings) {
-    const PresentationOptions& o = request.Options;
-    settings->WriteBool(request.BaseName + "ShowAll", o.ShowAll);
-    settings->WriteBool(request.BaseName + "Auto", o.Auto);
-    settings->WriteInteger(request.BaseName + "TabClr",
-                           static_cast<std::int32_t>(o.TabColor));
-    settings->WriteInteger(request.BaseName + "SlideClr",
-                           static_cast<std::int32_t>(o.SlideColor));
+  if (settings) {
+    settings->WriteBool(baseName + "ShowAll", options.ShowAll);
+    settings->WriteBool(baseName + "Auto", options.Auto);
+    settings->WriteInteger(baseName + "TabClr",
+                           static_cast<std::int32_t>(options.TabColor));
+    settings->WriteInteger(baseName + "SlideClr",
+                           static_cast<std::int32_t>(options.SlideColor));
   }
   result.Outcome = BuildOutcome::Done;
   return result;

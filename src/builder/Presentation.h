@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "builder/LineSource.h"
 #include "builder/SlideScript.h"
 #include "util/KeyValueWriter.h"
 #include "util/LineList.h"
@@ -60,26 +61,26 @@ Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
                   const std::string& templateText,
                   const PresentationOptions& options,
                   const BuilderCallbacks& callbacks);
-// The same, taking the source lines over so that a long text is released
-// while its slides are made.
-Lines ComposePage(Lines&& sourceLines, const std::string& styleText,
-                  const std::string& templateText,
-                  const PresentationOptions& options,
-                  const BuilderCallbacks& callbacks);
 
 // A side file (`style`, `template`) as one text: its lines, each followed by
 // CR LF. Throws FileError "Cannot open file <name>".
 std::string ReadSideFile(const std::string& name);
 
-// Writes the lines, each followed by CR LF, to a new file in the folder of
-// `path` and renames it over `path`, so the file at `path` is either the old
-// one or the whole new one. Throws FileError "Cannot create file <path>".
-void WritePageFile(const std::string& path, const Lines& lines);
-
 void BackupFile(const std::string& path,
                 const std::function<void(const std::string&)>& showNote);
 
 BuildResult BuildPresentation(PresentationRequest request,
+                              const BuilderCallbacks& callbacks);
+
+// The same build for a source read line by line, such as a file read by
+// FileLineSource: the page is made while the source is read and streamed
+// into its file, so neither is ever held whole. A source that fails to read
+// ends the build with the source's FileError message.
+BuildResult BuildPresentation(LineSource& source,
+                              const std::string& outputPath,
+                              const std::string& baseName,
+                              const PresentationOptions& options,
+                              KeyValueWriter* settings,
                               const BuilderCallbacks& callbacks);
 
 }  // namespace glenvor

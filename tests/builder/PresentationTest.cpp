@@ -130,10 +130,6 @@ TEST(ComposePage, WholePage) {
   // Auto off: no question, no alert; the cursor is BuildPresentation's.
   EXPECT_TRUE(r.events.empty());
 
-  // Taking the source over builds the same page.
-  Lines source = kBirds;
-  EXPECT_EQ(ComposePage(std::move(source), kStyle, kTemplate, options, r.Callbacks()),
-            want);
 }
 
 TEST(ComposePage, NavigationWithoutShowAll) {

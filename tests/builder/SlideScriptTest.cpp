@@ -58,15 +58,6 @@ TEST(SlideScript, WorkedExample) {
   EXPECT_EQ(calls, 17);
 }
 
-TEST(SlideScript, TakingTheLinesOverGivesTheSameResult) {
-  Lines copy = kBirds;
-  const SlideScript s = BuildSlideScript(std::move(copy), nullptr);
-  EXPECT_EQ(s.HeadingLines, Lines(kBirds.begin(), kBirds.begin() + 2));
-  EXPECT_EQ(s.Title, "Birds of the garden");
-  EXPECT_EQ(s.PaneLines, kBirdsPanes);
-  EXPECT_EQ(s.PaneCount, 3);
-}
-
 TEST(SlideScript, WhereTheHeadingEnds) {
   struct Case {
     const char* what;
