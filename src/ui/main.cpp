@@ -14,6 +14,7 @@
 #include <QShortcut>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
@@ -60,7 +61,20 @@ const char* const kHelpLines[] = {
 };
 
 constexpr int kItemHeight = 17;
-constexpr int kFolderIndent = 3;  // blanks per level in the directory list
+constexpr int kFolderIndent = 10;  // pixels per level in the directory list
+constexpr int kLevelRole = Qt::UserRole + 1;
+
+// Draws a directory-list entry indented by its depth.
+class IndentDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem indented = option;
+    indented.rect.adjust(index.data(kLevelRole).toInt() * kFolderIndent, 0, 0, 0);
+    QStyledItemDelegate::paint(painter, indented, index);
+  }
+};
 
 QString JoinForDisplay(const Lines& lines) {
   std::string text;
@@ -172,6 +186,7 @@ void TfMain::BuildControls() {
   dlb = new QListWidget(this);
   place(dlb, "dlb", 32, 73, 195, 167);
   dlb->setUniformItemSizes(true);
+  dlb->setItemDelegate(new IndentDelegate(dlb));
   connect(dlb, &QListWidget::itemActivated, this, &TfMain::OpenDirectoryItem);
 
   flb = new QListWidget(this);
@@ -288,13 +303,12 @@ void TfMain::FillDirectoryList() {
   int level = 0;
   for (const std::string& folder : chain) {
     const std::string name = folder == "/" ? folder : ExtractFileName(folder);
-    AddItem(dlb, QString(level * kFolderIndent, ' ') + ShowBytes(name), folder, open);
+    AddItem(dlb, ShowBytes(name), folder, open)->setData(kLevelRole, level);
     ++level;
   }
   dlb->setCurrentRow(dlb->count() - 1);
   for (const std::string& sub : ListSubfolders(directory_))
-    AddItem(dlb, QString(level * kFolderIndent, ' ') + ShowBytes(sub), JoinPath(directory_, sub),
-            closed);
+    AddItem(dlb, ShowBytes(sub), JoinPath(directory_, sub), closed)->setData(kLevelRole, level);
 }
 
 void TfMain::FillFileList() {
