@@ -53,10 +53,28 @@ struct BuildResult {
 // The delay typed into the prompt, read as an integer; 10 when it is none.
 std::int32_t ReadDelay(std::string_view answer);
 
+// The page lines from the source lines and the two side texts. The side
+// texts are used as given; BuildPresentation passes each file's lines with
+// CR LF after every line, the last included.
 Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
                   const std::string& templateText,
                   const PresentationOptions& options,
                   const BuilderCallbacks& callbacks);
+// The same, taking the source lines over so that a long text is released
+// while its slides are made.
+Lines ComposePage(Lines&& sourceLines, const std::string& styleText,
+                  const std::string& templateText,
+                  const PresentationOptions& options,
+                  const BuilderCallbacks& callbacks);
+
+// A side file (`style`, `template`) as one text: its lines, each followed by
+// CR LF. Throws FileError "Cannot open file <name>".
+std::string ReadSideFile(const std::string& name);
+
+// Writes the lines, each followed by CR LF, to a new file in the folder of
+// `path` and renames it over `path`, so the file at `path` is either the old
+// one or the whole new one. Throws FileError "Cannot create file <path>".
+void WritePageFile(const std::string& path, const Lines& lines);
 
 void BackupFile(const std::string& path,
                 const std::function<void(const std::string&)>& showNote);

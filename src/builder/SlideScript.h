@@ -20,4 +20,10 @@ struct SlideScript {
 SlideScript BuildSlideScript(const Lines& sourceLines,
                              const std::function<void()>& processMessages);
 
+// The same conversion, but it takes the lines over: heading lines are moved
+// into the result and every slide line is released once converted, so a
+// long text is never held twice.
+SlideScript BuildSlideScript(Lines&& sourceLines,
+                             const std::function<void()>& processMessages);
+
 }  // namespace glenvor

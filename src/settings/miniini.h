@@ -3,12 +3,14 @@
 // in memory through typed readers and writers, written back when a value
 // really changed.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "util/KeyValueWriter.h"
 #include "util/LineList.h"
+#include "util/System.h"
 
 namespace glenvor {
 
@@ -36,6 +38,17 @@ class BoundsTarget {
   virtual void SetHeight(std::int32_t v) = 0;
 };
 
+// The path of the settings file for a file name given to TMiniIni: empty
+// means the program's path with ".conf"; a name without any "." is an alias
+// (its directory, "/", the program's file name with ".conf"); anything else
+// is used as it stands.
+std::string SettingsFilePath(
+    const std::string& fileName, const std::string& programPath,
+    const std::function<std::string(const std::string&)>& aliasPath);
+
+// Released with unsaved changes, the store saves itself; a failure there
+// cannot leave a destructor, so it is written to standard error. An owner
+// that wants to report the failure itself calls Save() before the release.
 class TMiniIni : public LineList, public KeyValueWriter {
  public:
   // Shows the missing-file warning (the Information dialog in the window
@@ -46,6 +59,9 @@ class TMiniIni : public LineList, public KeyValueWriter {
   TMiniIni(const std::string& fileName, const std::string& keySuffix,
            InfoCallback showInfo = {});
   ~TMiniIni() override;
+  // One store per file: a copy would save the same file twice.
+  TMiniIni(const TMiniIni&) = delete;
+  TMiniIni& operator=(const TMiniIni&) = delete;
 
   const std::string& name() const { return name_; }
   bool Loaded = false;
@@ -54,6 +70,8 @@ class TMiniIni : public LineList, public KeyValueWriter {
   std::string KeySuffix;
 
   void Load();
+  // Writes a temporary file beside `name` and renames it over the old one,
+  // so a failure leaves the old file whole. Throws FileError.
   void Save();
 
   std::string ExpandKey(const std::string& key);
@@ -72,7 +90,18 @@ class TMiniIni : public LineList, public KeyValueWriter {
   void RestoreBounds(BoundsTarget& control);
   void StoreBounds(const BoundsTarget& control);
 
+  // Where the "~U~" and "~C~" markers take their names from; asked anew on
+  // every expansion.
+  std::function<std::string()> UserName = NetUserName;
+  std::function<std::string()> ComputerName = LocalComputerName;
+
  private:
+  // Index of the first line whose name equals key ignoring ASCII case.
+  std::ptrdiff_t IndexOfName(const std::string& key) const;
+  std::string RawValue(std::ptrdiff_t index) const;
+  void SetRawValue(const std::string& key, std::ptrdiff_t index,
+                   const std::string& raw);
+
   std::string name_;
 };
 

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "util/LineList.h"
+#include "util/System.h"
+
+using namespace glenvor;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string EnglishMonth(int m) {
+  static const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return names[m - 1];
+}
+
+TEST(DateTime, EncodeAndDecodeAgree) {
+  const struct {
+    int y, m, d, h, n, s, ms;
+    double want;
+  } cases[] = {
+      {1899, 12, 30, 0, 0, 0, 0, 0.0},
+      {1900, 1, 1, 0, 0, 0, 0, 2.0},
+      {1899, 12, 29, 6, 0, 0, 0, -1.25},  // the time still counts forward
+      {2000, 2, 29, 12, 0, 0, 0, 36585.5},
+      {1, 1, 1, 0, 0, 0, 0, -693593.0},
+      {9999, 12, 31, 0, 0, 0, 0, 2958465.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(EncodeDateTime(c.y, c.m, c.d, c.h, c.n, c.s, c.ms), c.want);
+    const DateTimeParts p = DecodeDateTime(c.want);
+    EXPECT_EQ(std::vector<int>({p.Year, p.Month, p.Day, p.Hour, p.Minute,
+                                p.Second, p.Millisecond}),
+              std::vector<int>({c.y, c.m, c.d, c.h, c.n, c.s, c.ms}))
+        << c.want;
+  }
+  const DateTimeParts p = DecodeDateTime(EncodeDateTime(2004, 11, 15, 23, 59, 59, 999));
+  EXPECT_EQ(std::vector<int>({p.Day, p.Hour, p.Minute, p.Second, p.Millisecond}),
+            std::vector<int>({15, 23, 59, 59, 999}));
+  for (double outside : {MissingFileDate, -693594.0, 2958466.0, 1e300})
+    EXPECT_EQ(DecodeDateTime(outside).Month, 0) << outside;
+}
+
+TEST(ExeStamp, FormatsDayMonthYearAndTime) {
+  const struct {
+    double when;
+    std::string want;
+  } cases[] = {
+      {EncodeDateTime(2004, 3, 5, 14, 7), "/opt/g/glenvor(5-Mar-04 14:07)"},
+      {EncodeDateTime(2004, 11, 15, 9, 5), "/opt/g/glenvor(15-Nov-04 09:05)"},
+      {EncodeDateTime(2000, 1, 31, 0, 0, 59), "/opt/g/glenvor(31-Jan-00 00:00)"},
+      {MissingFileDate, "/opt/g/glenvor(0--00 00:00)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FormatExeStamp("/opt/g/glenvor", c.when, EnglishMonth), c.want);
+
+  const std::string stamp = ExeStamp();
+  EXPECT_EQ(stamp.rfind(ProgramPath() + "(", 0), 0u) << stamp;
+  EXPECT_EQ(stamp.back(), ')');
+}
+
+TEST(DateTimeText, TwoDigitFieldsWithSeparators) {
+  const double t = EncodeDateTime(2004, 3, 5, 14, 7, 9);
+  EXPECT_EQ(FormatDateTime(t), "05/03/04 14:07:09");
+  EXPECT_EQ(FormatDateTime(t, '.', '-'), "05.03.04 14-07-09");
+  EXPECT_EQ(FormatDateTime(EncodeDateTime(1999, 12, 31, 23, 59, 59)),
+            "31/12/99 23:59:59");
+}
+
+TEST(Locale, TheCLocaleGivesEnglishNamesAndSlashes) {
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved = old ? old : "";
+  ::setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(LocaleMonthName(3), "Mar");
+  EXPECT_EQ(LocaleMonthName(12), "Dec");
+  EXPECT_EQ(LocaleMonthName(0), "");
+  EXPECT_EQ(LocaleDateSeparator(), '/');
+  EXPECT_EQ(LocaleTimeSeparator(), ':');
+  if (old) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
+}
+
+class SystemFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("glenvor-system-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+};
+
+TEST_F(SystemFileTest, FileDateTimeIsTheLocalLastWriteTime) {
+  const std::string file = (dir / "f.txt").string();
+  WriteFileBytes(file, "x");
+  std::tm local{};
+  local.tm_year = 104, local.tm_mon = 2, local.tm_mday = 5;
+  local.tm_hour = 14, local.tm_min = 7, local.tm_sec = 30, local.tm_isdst = -1;
+  const timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+  EXPECT_DOUBLE_EQ(FileDateTime(file), EncodeDateTime(2004, 3, 5, 14, 7, 30));
+  EXPECT_EQ(FormatStampDate(FileDateTime(file), EnglishMonth), "5-Mar-04 14:07");
+
+  EXPECT_EQ(FileDateTime((dir / "missing").string()), MissingFileDate);
+  EXPECT_EQ(FileDateTime(dir.string()), MissingFileDate);  // a folder
+}
+
+TEST_F(SystemFileTest, AliasPathLooksUpConfiguredNames) {
+  const std::string file = (dir / "glenvor.aliases").string();
+  WriteFileBytes(file, "; aliases\r\ntalks=/srv/talks\n Shared = /srv/shared \n"
+                       "empty=\ntalks=/second\n");
+  EXPECT_EQ(AliasPath("talks", file), "/srv/talks");
+  EXPECT_EQ(AliasPath("TALKS", file), "/srv/talks");
+  EXPECT_EQ(AliasPath("shared", file), "/srv/shared");
+  for (const char* bad : {"empty", "unknown", "; aliases"}) {
+    try {
+      AliasPath(bad, file);
+      FAIL() << bad;
+    } catch (const AliasError& e) {
+      EXPECT_NE(std::string(e.what()).find(bad), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(AliasPath("talks", (dir / "none").string()), AliasError);
+  EXPECT_EQ(DefaultAliasFile(),
+            fs::path(ProgramPath()).parent_path().string() + "/glenvor.aliases");
+}
+
+TEST(SystemNames, MatchTheSystem) {
+  EXPECT_EQ(ProgramPath(), fs::canonical("/proc/self/exe").string());
+
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const std::string real = host;
+  EXPECT_EQ(LocalComputerName(), real.size() <= 15 ? real : "");
+
+  const std::string user = NetUserName();
+  EXPECT_LE(user.size(), 20u);
+  EXPECT_FALSE(user.empty());  // someone runs the tests
+}
+
+}  // namespace
