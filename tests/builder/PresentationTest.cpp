@@ -1,0 +1,496 @@
+#include "builder/Presentation.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace glenvor;
+namespace fs = std::filesystem;
+
+namespace {
+
+const Lines kBirds = {
+    "<H1>Birds of the garden</H1>",
+    "<p>A short talk for the club</p>",
+    "------",
+    "Robins",
+    "Small and bold",
+    "* red breast",
+    "* brown back",
+    "They sing in winter/",
+    "Even in snow",
+    "",
+    "What to feed",
+    "+ seeds",
+    "+ fat balls",
+    "never bread",
+    "  as it swells",
+    "Say \"please\"",
+    "",
+    "",
+    "The end",
+    "* thanks",
+};
+
+const char* const kTemplate =
+    "<html><head><title>@TITLE@</title>\r\n"
+    "<style>@STYLE@</style>\r\n"
+    "<script>@AUTO@start(@DELAY@);</script>\r\n"
+    "</head><body>\r\n";
+const char* const kStyle = ".t{color:#@TCLR@}\r\n.s{color:#@SCLR@}\r\n";
+
+// Everything a build reports, in the order it was reported.
+struct Recorder {
+  std::vector<std::string> events;
+  std::string answer = "10";
+
+  BuilderCallbacks Callbacks() {
+    BuilderCallbacks cb;
+    cb.ShowInfo = [this](const std::string& m) { events.push_back("info " + m); };
+    cb.ShowAlert = [this](const std::string& m) { events.push_back("alert " + m); };
+    cb.ShowNote = [this](const std::string& m) { events.push_back("note " + m); };
+    cb.PromptValue = [this](const std::string& caption, const std::string& prompt,
+                            const std::string& initial) {
+      events.push_back("prompt " + caption + "|" + prompt + "|" + initial);
+      return answer;
+    };
+    cb.BusyCursor = [this](bool on) { events.push_back(on ? "busy on" : "busy off"); };
+    return cb;
+  }
+};
+
+struct FakeSettings : KeyValueWriter {
+  std::vector<std::string> calls;
+  void WriteInteger(const std::string& key, std::int32_t value) override {
+    calls.push_back("int " + key + "=" + std::to_string(value));
+  }
+  void WriteBool(const std::string& key, bool value) override {
+    calls.push_back(std::string("bool ") + key + "=" + (value ? "TRUE" : "FALSE"));
+  }
+};
+
+Lines Compose(const Lines& source, const std::string& style,
+              const std::string& templ, PresentationOptions options = {}) {
+  Recorder r;
+  return ComposePage(source, style, templ, options, r.Callbacks());
+}
+
+// The index of the first line equal to `line`.
+std::size_t IndexOf(const Lines& page, const std::string& line) {
+  for (std::size_t i = 0; i < page.size(); ++i)
+    if (page[i] == line) return i;
+  ADD_FAILURE() << "no line " << line;
+  return page.size();
+}
+
+}  // namespace
+
+TEST(ComposePage, WholePage) {
+  Recorder r;
+  PresentationOptions options;
+  options.ShowAll = true;
+  const Lines page = ComposePage(kBirds, kStyle, kTemplate, options, r.Callbacks());
+  const Lines want = {
+      "<html><head><title>Birds of the garden</title>",
+      "<style>.t{color:#DFDFDF}",
+      ".s{color:#FFFFBF}",
+      "</style>",
+      "<script>//start(0);</script>",
+      "</head><body>",
+      "<H1>Birds of the garden</H1>",
+      "<p>A short talk for the club</p>",
+      "<table border=0><tr><td>",
+      "<div width=110 class=next onclick='bumpix()'><img src='next.jpg'></div>",
+      "</td><td>",
+      "<div width=110 class=next onclick='previousix()'><img src='prev.jpg'></div>",
+      "</td><td>",
+      "<div width=110 class=next onclick='showAllAtOnce()'><img src='showall.jpg'></div>",
+      "</td></tr></table>",
+      "", "", "", "", "", "", "",
+      R"(<form name="tabform" method="post" action="somepage">)",
+      R"(<script type="text/javascript">)",
+      R"(var pane1 = "<h2>Robins</h2> Small and bold <ul><li>red breast <li>brown back </ul>They sing in winter<p> <br>Even in snow";)",
+      R"(var pane2 = "<h2>What to feed</h2> <ol><li>seeds <li>fat balls </ol>never bread   as it swells <br>Say \"please\"";)",
+      R"(var pane3 = "<h2>The end</h2> <ul><li>thanks</ul>";)",
+      "var ts = new tabstrip();",
+      R"(var t1 = new tab("1",pane1);)", "ts.add(t1);",
+      R"(var t2 = new tab("2",pane2);)", "ts.add(t2);",
+      R"(var t3 = new tab("3",pane3);)", "ts.add(t3);",
+      "ts.write();",
+      "</script>",
+      "</form>",
+  };
+  EXPECT_EQ(page, want);
+  // Auto off: no question, no alert; the cursor is BuildPresentation's.
+  EXPECT_TRUE(r.events.empty());
+
+  // Taking the source over builds the same page.
+  Lines source = kBirds;
+  EXPECT_EQ(ComposePage(std::move(source), kStyle, kTemplate, options, r.Callbacks()),
+            want);
+}
+
+TEST(ComposePage, NavigationWithoutShowAll) {
+  const Lines page = Compose(kBirds, "", "");
+  const std::size_t top = IndexOf(page, "<table border=0><tr><td>");
+  const Lines nav(page.begin() + top, page.begin() + top + 13);
+  const Lines want = {
+      "<table border=0><tr><td>",
+      "<div width=110 class=next onclick='bumpix()'><img src='next.jpg'></div>",
+      "</td><td>",
+      "<div width=110 class=next onclick='previousix()'><img src='prev.jpg'></div>",
+      "</td></tr></table>",
+      "", "", "", "", "", "", "",
+      R"(<form name="tabform" method="post" action="somepage">)",
+  };
+  EXPECT_EQ(nav, want);
+  // An empty template and style: the page begins with the heading.
+  EXPECT_EQ(top, 2u);
+  EXPECT_EQ(page[0], kBirds[0]);
+}
+
+TEST(ComposePage, Placeholders) {
+  struct Case {
+    const char* what;
+    std::string templ;
+    std::string style;
+    PresentationOptions options;
+    std::string firstLine;
+  };
+  PresentationOptions autoOn;
+  autoOn.Auto = true;
+  PresentationOptions colours;
+  colours.TabColor = 0x00FF0000;  // blue
+  colours.SlideColor = 0x01204080;
+  const std::vector<Case> cases = {
+      {"style filled first, its placeholders too", "<@STYLE@>",
+       "@TCLR@ @SCLR@ @DELAY@ @AUTO@ @TITLE@", {},
+       "<DFDFDF FFFFBF 0 // Birds of the garden>"},
+      {"empty style removes the placeholder", "a@STYLE@b", "", {}, "ab"},
+      {"colours as RRGGBB", "@TCLR@ @SCLR@", "", colours, "0000FF 804020"},
+      {"auto off: delay before auto", "@AUTO@DELAY@", "", {}, "@AUTO0"},
+      {"auto on: auto before delay", "@AUTO@DELAY@", "", autoOn, "DELAY@"},
+      {"auto on fills both", "@AUTO@go(@DELAY@)", "", autoOn, "go(10)"},
+      {"tab colour before slide colour", "@TCLR@SCLR@", "", {}, "DFDFDFSCLR@"},
+      {"placeholders are case-sensitive", "@title@ @Style@", "", {},
+       "@title@ @Style@"},
+      {"a title holding the placeholder is not searched again", "@TITLE@@TITLE@",
+       "", {}, "Birds of the gardenBirds of the garden"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Lines page = Compose(kBirds, c.style, c.templ, c.options);
+    EXPECT_EQ(page.at(0), c.firstLine);
+  }
+}
+
+TEST(ComposePage, TitleReplacedEverywhereOtherPlaceholdersOnlyInTemplate) {
+  const Lines source = {"<H1>T</H1>", "head @TITLE@ @STYLE@", "------",
+                        "S @TITLE@", "x @STYLE@ @DELAY@ @TCLR@ @TITLE@", "",
+                        "U"};
+  const Lines page = Compose(source, "css", "@TITLE@");
+  EXPECT_EQ(page.at(0), "T");
+  EXPECT_EQ(page.at(2), "head T @STYLE@");
+  EXPECT_EQ(page.at(IndexOf(page, R"(<script type="text/javascript">)") + 1),
+            R"(var pane1 = "<h2>S T</h2> x @STYLE@ @DELAY@ @TCLR@ T";)");
+}
+
+TEST(ComposePage, NoSlidesAndNoTitle) {
+  const Lines page = Compose({"a @TITLE@ b", "------", "", "", ""}, "", "");
+  EXPECT_EQ(page.at(0), "a  b");
+  const std::size_t script = IndexOf(page, R"(<script type="text/javascript">)");
+  const Lines tail(page.begin() + script, page.end());
+  EXPECT_EQ(tail, (Lines{R"(<script type="text/javascript">)", "var ts = new tabstrip();",
+                         "ts.write();", "</script>", "</form>"}));
+}
+
+TEST(ComposePage, HeadingRanOutAlertsAndGoesOn) {
+  Recorder r;
+  const Lines page = ComposePage({"1", "2", "3", "4", "5", "6", "7"}, "", "", {},
+                                 r.Callbacks());
+  EXPECT_EQ(r.events, (std::vector<std::string>{
+                          "alert This seems to be all heading!|Expecting six "
+                          "hyphens between heading and slide 1"}));
+  EXPECT_EQ(page.at(0), "1");
+  EXPECT_EQ(page.at(IndexOf(page, R"(<script type="text/javascript">)") + 1),
+            R"(var pane1 = "<h2>5</h2> 6 <br>7";)");
+}
+
+TEST(ComposePage, DelayPrompt) {
+  struct Case {
+    std::string answer;
+    std::string delay;
+  };
+  const std::vector<Case> cases = {
+      {"7", "7"},    {" 7", "7"},         {"7 ", "10"},          {"", "10"},
+      {"abc", "10"}, {"$1A", "26"},       {"0x1a", "26"},        {"-5", "-5"},
+      {"+3", "3"},   {"2147483647", "2147483647"}, {"2147483648", "10"},
+      {"-2147483649", "10"}, {"1.5", "10"}, {"\t7", "10"},
+  };
+  PresentationOptions options;
+  options.Auto = true;
+  for (const auto& c : cases) {
+    Recorder r;
+    r.answer = c.answer;
+    const Lines page = ComposePage(kBirds, "", "@DELAY@", options, r.Callbacks());
+    EXPECT_EQ(page.at(0), c.delay) << '"' << c.answer << '"';
+    EXPECT_EQ(r.events, (std::vector<std::string>{
+                            "prompt Delay|Delay in seconds between slides|10"}));
+  }
+  // Without a prompt the initial text stands.
+  BuilderCallbacks none;
+  EXPECT_EQ(ComposePage(kBirds, "", "@DELAY@", options, none).at(0), "10");
+}
+
+// Builds run in a folder of their own that is the current directory, since
+// `style` and `template` are read from there.
+class BuildPresentationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    char pattern[] = "/tmp/glenvor-build-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    fs::current_path(dir_);
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  static void Put(const std::string& path, const std::string& bytes) {
+    WriteFileBytes(path, bytes);
+  }
+  static std::string Get(const std::string& path) { return ReadFileBytes(path); }
+
+  void PutSideFiles() {
+    Put("style", kStyle);
+    Put("template", kTemplate);
+  }
+
+  BuildResult Build(Lines source, const std::string& output = "birds.htm",
+                    PresentationOptions options = {}) {
+    PresentationRequest request;
+    request.SourceLines = std::move(source);
+    request.OutputPath = output;
+    request.BaseName = "birds";
+    request.Options = options;
+    request.Settings = &settings_;
+    return BuildPresentation(std::move(request), recorder_.Callbacks());
+  }
+
+  // Names in the folder other than the side files.
+  static std::vector<std::string> Leftovers() {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().filename() != "style" && e.path().filename() != "template")
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path old_;
+  fs::path dir_;
+  Recorder recorder_;
+  FakeSettings settings_;
+};
+
+TEST_F(BuildPresentationTest, WritesThePageAndStoresTheOptions) {
+  PutSideFiles();
+  PresentationOptions options;
+  options.ShowAll = true;
+  const BuildResult result = Build(kBirds, "birds.htm", options);
+
+  EXPECT_EQ(result.Outcome, BuildOutcome::Done);
+  EXPECT_EQ(result.Status, "Done : birds.htm");
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
+  EXPECT_EQ(settings_.calls,
+            (std::vector<std::string>{"bool birdsShowAll=TRUE", "bool birdsAuto=FALSE",
+                                      "int birdsTabClr=14671839",
+                                      "int birdsSlideClr=12582911"}));
+  const std::string page = Get("birds.htm");
+  EXPECT_EQ(page, JoinLines(ComposePage(kBirds, kStyle, kTemplate, options, {})));
+  EXPECT_EQ(page.substr(page.size() - 9), "</form>\r\n");
+  EXPECT_EQ(page.find("\n\r"), page.find("\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n<form"));
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.htm"}));
+}
+
+TEST_F(BuildPresentationTest, SideFilesAreReadAsLines) {
+  // Lone CR, lone LF and no final break: each line gets CR LF all the same.
+  Put("style", "a{}\rb{}");
+  Put("template", "<style>@STYLE@</style>\n<body>");
+  ASSERT_EQ(Build(kBirds).Outcome, BuildOutcome::Done);
+  const std::string page = Get("birds.htm");
+  const std::string want = "<style>a{}\r\nb{}\r\n</style>\r\n<body>\r\n<H1>Bir";
+  EXPECT_EQ(page.substr(0, want.size()), want);
+}
+
+TEST_F(BuildPresentationTest, BytesPassThrough) {
+  const std::string odd("Gr\xFC\xDF" "e \xC3\xA9t\xC3\xA9 \x80\x9F\xFF\0end", 19);
+  Put("style", odd + "@TCLR@");
+  Put("template", "<t>" + odd + "</t>@STYLE@");
+  ASSERT_EQ(Build({"<H1>" + odd + "</H1>", "------", "S " + odd, "* " + odd, odd})
+                .Outcome,
+            BuildOutcome::Done);
+  const Lines page = SplitLines(Get("birds.htm"));
+  // The style's own final line break stands before the template's.
+  EXPECT_EQ(page.at(0), "<t>" + odd + "</t>" + odd + "DFDFDF");
+  EXPECT_EQ(page.at(1), "");
+  EXPECT_EQ(page.at(2), "<H1>" + odd + "</H1>");
+  EXPECT_EQ(page.at(IndexOf(page, R"(<script type="text/javascript">)") + 1),
+            "var pane1 = \"<h2>S " + odd + "</h2> <ul><li>" + odd + " </ul>" + odd +
+                "\";");
+}
+
+TEST_F(BuildPresentationTest, FourLinesAreNotEnough) {
+  // No side files: nothing may even be read.
+  const BuildResult result = Build({"<H1>a</H1>", "------", "S", "x"});
+  EXPECT_EQ(result.Outcome, BuildOutcome::NotEnoughText);
+  EXPECT_EQ(result.Status, "");
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{
+                                  "info Not enough text to create a presentation from"}));
+  EXPECT_TRUE(settings_.calls.empty());
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(BuildPresentationTest, SideFileMissingOrNotAFile) {
+  struct Case {
+    const char* what;
+    bool style;       // a style file is there
+    bool styleDir;    // `style` is a folder
+    bool templ;       // a template file is there
+    const char* error;
+  };
+  const Case cases[] = {
+      {"neither: style is read first", false, false, false, "Cannot open file style"},
+      {"no style", false, false, true, "Cannot open file style"},
+      {"style is a folder", false, true, true, "Cannot open file style"},
+      {"no template", true, false, false, "Cannot open file template"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("style");
+    fs::remove_all("template");
+    if (c.style) Put("style", kStyle);
+    if (c.styleDir) fs::create_directory("style");
+    if (c.templ) Put("template", kTemplate);
+    Put("birds.htm", "old page");
+    recorder_.events.clear();
+
+    const BuildResult result = Build(kBirds);
+    EXPECT_EQ(result.Outcome, BuildOutcome::Failure);
+    EXPECT_EQ(result.Error, c.error);
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
+    EXPECT_TRUE(settings_.calls.empty());
+    EXPECT_EQ(Get("birds.htm"), "old page");
+    EXPECT_FALSE(fs::exists("birds.BAK"));
+  }
+}
+
+TEST_F(BuildPresentationTest, BackupRotation) {
+  PutSideFiles();
+  // No page yet: no backup and no note.
+  ASSERT_EQ(Build(kBirds).Outcome, BuildOutcome::Done);
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.htm"}));
+
+  Put("birds.htm", "old page");
+  Put("birds.BAK", "older page");
+  recorder_.events.clear();
+  ASSERT_EQ(Build(kBirds).Outcome, BuildOutcome::Done);
+  EXPECT_EQ(Get("birds.BAK"), "old page");
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.BAK", "birds.htm"}));
+}
+
+TEST_F(BuildPresentationTest, BackupTroubleIsANoteAndThePageIsStillWritten) {
+  PutSideFiles();
+  Put("birds.htm", "old page");
+  // A folder in the backup's place can be neither removed nor replaced.
+  fs::create_directories("birds.BAK/inside");
+  const BuildResult result = Build(kBirds);
+  EXPECT_EQ(result.Outcome, BuildOutcome::Done);
+  EXPECT_EQ(recorder_.events,
+            (std::vector<std::string>{"busy on", "note Trouble making a backup for birds.htm",
+                                      "busy off"}));
+  EXPECT_NE(Get("birds.htm"), "old page");
+  EXPECT_TRUE(fs::is_directory("birds.BAK/inside"));
+  EXPECT_EQ(settings_.calls.size(), 4u);
+}
+
+TEST_F(BuildPresentationTest, PageThatCannotBeCreated) {
+  PutSideFiles();
+  fs::create_directory("folder.htm");
+  struct Case {
+    const char* what;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"the output path is a folder", "folder.htm"},
+      {"the output folder is missing", "nowhere/birds.htm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    recorder_.events.clear();
+    const BuildResult result = Build(kBirds, c.output);
+    EXPECT_EQ(result.Outcome, BuildOutcome::Failure);
+    EXPECT_EQ(result.Error, "Cannot create file " + c.output);
+    EXPECT_EQ(result.Status, "");
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
+    EXPECT_TRUE(settings_.calls.empty());
+    EXPECT_EQ(Leftovers(), (std::vector<std::string>{"folder.htm"}));
+  }
+}
+
+TEST_F(BuildPresentationTest, AFailedWriteLeavesNoPartPage) {
+  PutSideFiles();
+  Put("birds.htm", "old page");
+  // A text far longer than the file size limit set below.
+  Lines source = kBirds;
+  for (int i = 0; i < 2000; ++i) source.push_back("line " + std::to_string(i));
+
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const BuildResult result = Build(source);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(result.Outcome, BuildOutcome::Failure);
+  EXPECT_EQ(result.Error, "Cannot create file birds.htm");
+  EXPECT_TRUE(settings_.calls.empty());
+  // The old page was kept as the backup; no cut-off page and no temporary
+  // file are left.
+  EXPECT_EQ(Get("birds.BAK"), "old page");
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.BAK"}));
+}
+
+TEST(BackupFile, NameOfTheBackup) {
+  char pattern[] = "/tmp/glenvor-bak-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::vector<std::string> notes;
+  const auto note = [&](const std::string& m) { notes.push_back(m); };
+
+  WriteFileBytes(dir + "/page", "no extension");
+  BackupFile(dir + "/page", note);
+  EXPECT_EQ(ReadFileBytes(dir + "/page.BAK"), "no extension");
+
+  WriteFileBytes(dir + "/my.talk.htm", "two dots");
+  BackupFile(dir + "/my.talk.htm", note);
+  EXPECT_EQ(ReadFileBytes(dir + "/my.talk.BAK"), "two dots");
+  EXPECT_FALSE(FileExists(dir + "/my.talk.htm"));
+
+  BackupFile(dir + "/absent.htm", note);
+  EXPECT_FALSE(FileExists(dir + "/absent.BAK"));
+  EXPECT_TRUE(notes.empty());
+  fs::remove_all(dir);
+}

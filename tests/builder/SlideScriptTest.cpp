@@ -1,0 +1,228 @@
+#include "builder/SlideScript.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace glenvor;
+
+namespace {
+
+const Lines kBirds = {
+    "<H1>Birds of the garden</H1>",
+    "<p>A short talk for the club</p>",
+    "------",
+    "Robins",
+    "Small and bold",
+    "* red breast",
+    "* brown back",
+    "They sing in winter/",
+    "Even in snow",
+    "",
+    "What to feed",
+    "+ seeds",
+    "+ fat balls",
+    "never bread",
+    "  as it swells",
+    "Say \"please\"",
+    "",
+    "",
+    "The end",
+    "* thanks",
+};
+
+const Lines kBirdsPanes = {
+    R"(var pane1 = "<h2>Robins</h2> Small and bold <ul><li>red breast <li>brown back </ul>They sing in winter<p> <br>Even in snow";)",
+    R"(var pane2 = "<h2>What to feed</h2> <ol><li>seeds <li>fat balls </ol>never bread   as it swells <br>Say \"please\"";)",
+    R"(var pane3 = "<h2>The end</h2> <ul><li>thanks</ul>";)",
+};
+
+// The slides of a text whose separator is its first line.
+Lines PanesOf(Lines slideLines) {
+  slideLines.insert(slideLines.begin(), "------");
+  return BuildSlideScript(slideLines, nullptr).PaneLines;
+}
+
+}  // namespace
+
+TEST(SlideScript, WorkedExample) {
+  int calls = 0;
+  const SlideScript s = BuildSlideScript(kBirds, [&] { ++calls; });
+  EXPECT_EQ(s.HeadingLines, Lines(kBirds.begin(), kBirds.begin() + 2));
+  EXPECT_EQ(s.Title, "Birds of the garden");
+  EXPECT_FALSE(s.HeadingRanOut);
+  EXPECT_EQ(s.PaneLines, kBirdsPanes);
+  EXPECT_EQ(s.PaneCount, 3);
+  // Once before each line of the slide part, empty lines included.
+  EXPECT_EQ(calls, 17);
+}
+
+TEST(SlideScript, TakingTheLinesOverGivesTheSameResult) {
+  Lines copy = kBirds;
+  const SlideScript s = BuildSlideScript(std::move(copy), nullptr);
+  EXPECT_EQ(s.HeadingLines, Lines(kBirds.begin(), kBirds.begin() + 2));
+  EXPECT_EQ(s.Title, "Birds of the garden");
+  EXPECT_EQ(s.PaneLines, kBirdsPanes);
+  EXPECT_EQ(s.PaneCount, 3);
+}
+
+TEST(SlideScript, WhereTheHeadingEnds) {
+  struct Case {
+    const char* what;
+    Lines source;
+    Lines heading;
+    bool ranOut;
+    Lines panes;
+  };
+  const std::vector<Case> cases = {
+      {"separator first",
+       {"------", "A", "b", "c", "d"},
+       {},
+       false,
+       {R"(var pane1 = "<h2>A</h2> b <br>c <br>d";)"}},
+      {"thirteen hyphens separate",
+       {"h", "-------------", "A", "b", "c"},
+       {"h"},
+       false,
+       {R"(var pane1 = "<h2>A</h2> b <br>c";)"}},
+      {"five hyphens and a blank-led line do not",
+       {"-----", " ------", "h", "A", "b", "c", "d"},
+       {"-----", " ------", "h", "A"},
+       true,
+       {R"(var pane1 = "<h2>b</h2> c <br>d";)"}},
+      {"seven lines without a separator",
+       {"1", "2", "3", "4", "5", "6", "7"},
+       {"1", "2", "3", "4"},
+       true,
+       {R"(var pane1 = "<h2>5</h2> 6 <br>7";)"}},
+      {"separator too late becomes a slide heading",
+       {"1", "2", "3", "------", "5", "6"},
+       {"1", "2", "3"},
+       true,
+       {R"(var pane1 = "<h2>------</h2> 5 <br>6";)"}},
+      {"separator at the last place that leaves three lines",
+       {"1", "2", "3", "4", "------", "A", "b", "c"},
+       {"1", "2", "3", "4"},
+       false,
+       {R"(var pane1 = "<h2>A</h2> b <br>c";)"}},
+      {"empty lines after the separator make no slide",
+       {"------", "", "", "A", "", "", "", "B"},
+       {},
+       false,
+       {R"(var pane1 = "<h2>A</h2>";)", R"(var pane2 = "<h2>B</h2>";)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SlideScript s = BuildSlideScript(c.source, nullptr);
+    EXPECT_EQ(s.HeadingLines, c.heading);
+    EXPECT_EQ(s.HeadingRanOut, c.ranOut);
+    EXPECT_EQ(s.PaneLines, c.panes);
+    EXPECT_EQ(s.PaneCount, static_cast<int>(c.panes.size()));
+  }
+}
+
+TEST(SlideScript, Title) {
+  struct Case {
+    Lines heading;
+    std::string title;
+  };
+  const std::vector<Case> cases = {
+      {{"<H1>  Birds </H1>"}, "Birds "},
+      {{"<H1>Birds</h1>"}, "Birds"},
+      {{"<h1>Birds</H1>"}, "Birds"},
+      {{"x <H1>\tBirds\t</H1> y"}, "Birds\t"},
+      {{"<H1>First</H1>", "<H1>Second</H1>"}, "Second"},
+      {{"<H1>First</H1>", "<H1>Open only"}, "First"},
+      {{"<h1 class=x>Styled</h1>"}, "Slide \"one\""},
+      {{"no title here"}, "Slide \"one\""},
+      // An empty pair leaves the title empty, so the slide heading fills it.
+      {{"<H1></H1>"}, "Slide \"one\""},
+      {{"<H1>a</H1><H1>b</H1>"}, "a"},
+  };
+  for (const auto& c : cases) {
+    Lines source = c.heading;
+    for (const char* l : {"------", "Slide \"one\"", "x", "", "Two"})
+      source.push_back(l);
+    EXPECT_EQ(BuildSlideScript(source, nullptr).Title, c.title)
+        << c.heading.front();
+  }
+  EXPECT_EQ(BuildSlideScript(Lines{"------"}, nullptr).Title, "");
+}
+
+TEST(SlideScript, SlideLines) {
+  struct Case {
+    const char* what;
+    Lines slides;
+    Lines panes;
+  };
+  const std::vector<Case> cases = {
+      {"heading only", {"Only"}, {R"(var pane1 = "<h2>Only</h2>";)"}},
+      {"blank-only line continues",
+       {"A", "x", "   ", "y"},
+       {R"(var pane1 = "<h2>A</h2> x     <br>y";)"}},
+      {"tab-led line is no continuation",
+       {"A", "x", "\ty"},
+       {"var pane1 = \"<h2>A</h2> x <br>\ty\";"}},
+      {"bullets then numbers",
+       {"S", "* a", "+ b"},
+       {R"(var pane1 = "<h2>S</h2> <ul><li>a </ul><ol><li>b</ol>";)"}},
+      {"numbers then bullets",
+       {"S", "+ a", "* b"},
+       {R"(var pane1 = "<h2>S</h2> <ol><li>a </ol><ul><li>b</ul>";)"}},
+      {"open list closed at the slide's end, next slide starts closed",
+       {"S", "+ a", "", "T", "x", "y"},
+       {R"(var pane1 = "<h2>S</h2> <ol><li>a</ol>";)",
+        R"(var pane2 = "<h2>T</h2> x <br>y";)"}},
+      {"a line after a list closes it without a break",
+       {"S", "* a", "x", "y"},
+       {R"(var pane1 = "<h2>S</h2> <ul><li>a </ul>x <br>y";)"}},
+      {"item text is trimmed",
+       {"S", "*item", "*   item  ", "+\titem"},
+       {R"(var pane1 = "<h2>S</h2> <ul><li>item <li>item </ul><ol><li>item</ol>";)"}},
+      {"paragraph marks",
+       {"S", "/", "/", "text/ ", "* item/ ", "* /"},
+       {R"(var pane1 = "<h2>S</h2> <p> <br><p> <br>text/  <ul><li>item<p> <li><p></ul>";)"}},
+      {"a bare mark makes an empty item",
+       {"S", "*", "* "},
+       {R"(var pane1 = "<h2>S</h2> <ul><li> <li></ul>";)"}},
+      {"a line holding a closing list tag gets no break",
+       {"S", "x", "a </ul> b", "c </ol>", "d"},
+       {R"(var pane1 = "<h2>S</h2> x a </ul> b c </ol> <br>d";)"}},
+      {"a heading holding </h2> counts as content",
+       {"a</h2>b", "x"},
+       {R"(var pane1 = "<h2>a</h2>b</h2> <br>x";)"}},
+      {"markup passes unchanged",
+       {"<b>S</b> & co", "<i>x</i> &amp; <"},
+       {R"(var pane1 = "<h2><b>S</b> & co</h2> <i>x</i> &amp; <";)"}},
+      {"the last slide ends the same with a final empty line",
+       {"S", "* a", ""},
+       {R"(var pane1 = "<h2>S</h2> <ul><li>a</ul>";)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PanesOf(c.slides), c.panes);
+  }
+}
+
+TEST(SlideScript, QuotesAndBackslashesShowAsTyped) {
+  const SlideScript s = BuildSlideScript(
+      Lines{"------", R"(Say "hi" \o/)", R"(C:\users\me)", R"(ends in \)",
+            R"(* \"both\")", R"(  "cont")"},
+      nullptr);
+  ASSERT_EQ(s.PaneLines.size(), 1u);
+  EXPECT_EQ(
+      s.PaneLines[0],
+      R"(var pane1 = "<h2>Say \"hi\" \\o/</h2> C:\\users\\me <br>ends in \\ <ul><li>\\\"both\\\" </ul>  \"cont\"";)");
+  // The title is page text, not script: nothing is escaped.
+  EXPECT_EQ(s.Title, R"(Say "hi" \o/)");
+}
+
+TEST(SlideScript, BytesPassThrough) {
+  const std::string odd("caf\xE9 \xC3\xA9 \x80\xFF nul\0!", 16);
+  const SlideScript s = BuildSlideScript(
+      Lines{"<H1>" + odd + "</H1>", "------", odd, odd, "* " + odd}, nullptr);
+  EXPECT_EQ(s.Title, odd);
+  EXPECT_EQ(s.PaneLines.at(0), "var pane1 = \"<h2>" + odd + "</h2> " + odd +
+                                   " <ul><li>" + odd + "</ul>\";");
+}
