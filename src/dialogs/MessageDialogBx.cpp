@@ -1,0 +1,357 @@
+#include "dialogs/MessageDialogBx.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <memory>
+
+#include "dialogs/DialogQt.h"
+#include "dialogs/HelpViewer.h"
+#include "dialogs/TfMessageDialogBx.h"
+
+namespace glenvor {
+
+namespace {
+
+// The dialog's font and its screen, as Qt measures them.
+class QtDialogMetrics : public DialogMetrics {
+ public:
+  explicit QtDialogMetrics(const QWidget& widget)
+      : metrics_(widget.font()),
+        screen_(widget.screen() ? widget.screen() : QGuiApplication::primaryScreen()) {}
+
+  int TextWidth(const std::string& text) const override {
+    return metrics_.horizontalAdvance(qt::ToDisplay(text));
+  }
+  int TextHeight(const std::string&) const override { return metrics_.height(); }
+  int ScreenWidth() const override { return screen_->geometry().width(); }
+  int ScreenHeight() const override { return screen_->geometry().height(); }
+  int PixelsPerInch() const override {
+    return qRound(screen_->logicalDotsPerInchY());
+  }
+
+ private:
+  QFontMetrics metrics_;
+  QScreen* screen_;
+};
+
+void Place(QWidget* control, const ControlPlace& place) {
+  if (auto* button = qobject_cast<QPushButton*>(control))
+    button->setText(qt::ToDisplay(place.Caption));
+  if (place.Visible)
+    control->setGeometry(place.Left, place.Top, place.Width, place.Height);
+  control->setVisible(place.Visible);
+}
+
+char LocaleDecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  if (point.size() == 1 && point.at(0).unicode() < 128)
+    return static_cast<char>(point.at(0).unicode());
+  return '.';
+}
+
+}  // namespace
+
+TfMessageDialogBx::TfMessageDialogBx(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      bu1(new QPushButton(this)),
+      bu2(new QPushButton(this)),
+      buHelp(new QPushButton(QStringLiteral("Help"), this)),
+      eb(new QLineEdit(this)),
+      Timer(new QTimer(this)),
+      TodaySource(LocalToday),
+      DecimalSeparator(LocaleDecimalSeparator()) {
+  setObjectName(QStringLiteral("fMessageDialogBx"));
+  bu1->setObjectName(QStringLiteral("bu1"));
+  bu2->setObjectName(QStringLiteral("bu2"));
+  buHelp->setObjectName(QStringLiteral("buHelp"));
+  eb->setObjectName(QStringLiteral("eb"));
+
+  // Arial at a fixed pixel size: the layout does not follow the screen's
+  // pixel density.
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(16);
+  font.setWeight(QFont::Normal);
+  font.setStyle(QFont::StyleNormal);
+  setFont(font);
+
+  bu1->setDefault(true);
+  for (QPushButton* b : {bu1, bu2, buHelp}) b->setFixedHeight(kDialogButtonHeight);
+  eb->setFixedSize(kDialogEditWidth, kDialogEditHeight);
+  eb->hide();
+  setTabOrder(bu1, bu2);
+  setTabOrder(bu2, buHelp);
+  setTabOrder(buHelp, eb);
+
+  Timer->setInterval(1000);
+  connect(Timer, &QTimer::timeout, this, &TfMessageDialogBx::TimerTimer);
+  connect(bu1, &QPushButton::clicked, this, [this] { done(mrYes); });
+  connect(bu2, &QPushButton::clicked, this, [this] { done(mrNo); });
+  connect(buHelp, &QPushButton::clicked, this, &TfMessageDialogBx::buHelpClick);
+  connect(eb, &QLineEdit::textChanged, this, &TfMessageDialogBx::ebChange);
+  eb->installEventFilter(this);
+}
+
+TfMessageDialogBx::~TfMessageDialogBx() = default;
+
+void TfMessageDialogBx::Prepare(DialogKind kind, const std::string& message,
+                                const std::string& firstCaption,
+                                const std::string& secondCaption,
+                                std::int32_t helpContext,
+                                const std::string& value, InputCheck check) {
+  Timer->stop();
+  Kind = kind;
+  Message = message;
+  Check = check;
+  InitialValue = value;
+  if (check == icDateUpToReference || check == icDateFromReference)
+    ReferenceDate = ReferenceDateFor(InitialValue, Today());
+
+  layout_ = LayoutDialog(kind, message, firstCaption, secondCaption, helpContext,
+                         QtDialogMetrics(*this));
+  if (kind == dkInput) {
+    setWindowTitle(qt::ToDisplay(layout_.Caption));
+    Message = layout_.Message;
+  }
+  MaxTextHeight = layout_.MaxTextHeight;
+  HelpContext = helpContext;
+  setFixedSize(layout_.ClientWidth, layout_.ClientHeight);
+
+  Place(eb, layout_.Eb);
+  Place(bu1, layout_.Bu1);
+  Place(bu2, layout_.Bu2);
+  Place(buHelp, layout_.BuHelp);
+
+  if (layout_.Eb.Visible) {
+    eb->setFocus();
+    const QString initial = qt::ToDisplay(
+        check == icPickList ? FirstChoice(InitialValue) : InitialValue);
+    // The box is checked even when the initial text is empty, so that an
+    // empty invalid text cannot be answered through the first button.
+    if (eb->text() == initial)
+      ebChange();
+    else
+      eb->setText(initial);
+    eb->selectAll();
+  }
+}
+
+bool TfMessageDialogBx::Ask(DialogKind kind, const std::string& message,
+                            const std::string& firstCaption,
+                            const std::string& secondCaption,
+                            std::int32_t helpContext, std::string& value,
+                            InputCheck check) {
+  Prepare(kind, message, firstCaption, secondCaption, helpContext, value, check);
+  const bool answer = exec() == mrYes;
+  if (Kind == dkInput) value = TypedValue();
+  return answer;
+}
+
+std::string TfMessageDialogBx::TypedValue() const {
+  return Check == icPickList ? CurrentChoice() : BoxText();
+}
+
+std::string TfMessageDialogBx::BoxText() const { return qt::FromDisplay(eb->text()); }
+
+double TfMessageDialogBx::Today() const {
+  return TodaySource ? TodaySource() : LocalToday();
+}
+
+InputContext TfMessageDialogBx::Context() const {
+  InputContext context;
+  context.Check = Check;
+  context.InitialValue = InitialValue;
+  context.ReferenceDate = ReferenceDate;
+  context.Today = Today();
+  context.DecimalSeparator = DecimalSeparator;
+  return context;
+}
+
+bool TfMessageDialogBx::IsInputValid() const {
+  return glenvor::IsInputValid(BoxText(), Context());
+}
+
+std::optional<double> TfMessageDialogBx::ParseDate(const std::string& text) const {
+  return glenvor::ParseDate(text, Today());
+}
+
+std::string TfMessageDialogBx::CompleteChoice(const std::string& typed) const {
+  return glenvor::CompleteChoice(InitialValue, typed);
+}
+
+std::string TfMessageDialogBx::CurrentChoice() const { return CompleteChoice(BoxText()); }
+
+std::string TfMessageDialogBx::NextChoice() const {
+  return glenvor::NextChoice(InitialValue, BoxText());
+}
+
+void TfMessageDialogBx::FormActivate() {
+  if (const KindLook* look = LookOfKind(Kind)) {
+    if (Kind != dkInput) setWindowTitle(QString::fromLatin1(look->Caption));
+    background_ = look->Background;
+    textColour_ = look->Text;
+    if (look->Flashes) Timer->start();
+  }
+  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect area = s->geometry();
+  const QRect frame = frameGeometry();
+  const ScreenPoint at =
+      CentredOnScreen(area.width(), area.height(), frame.width(), frame.height());
+  move(area.left() + at.Left, area.top() + at.Top);
+  update();
+}
+
+void TfMessageDialogBx::TimerTimer() {
+  background_ = FlashColour(background_);
+  repaint();
+}
+
+void TfMessageDialogBx::buHelpClick() { qt::ShowHelpTopic(this, HelpContext); }
+
+void TfMessageDialogBx::ebChange() {
+  // Completing the text changes it once more; the depth guard only keeps a
+  // text that will not settle from recursing.
+  if (changeDepth_ > 2) return;
+  ++changeDepth_;
+  if (Check == icPickList) {
+    const std::string choice = CurrentChoice();
+    if (choice != BoxText()) eb->setText(qt::ToDisplay(choice));
+  }
+  QPalette palette = eb->palette();
+  const bool valid = IsInputValid();
+  palette.setColor(QPalette::Base, valid ? QGuiApplication::palette().color(QPalette::Base)
+                                         : qt::ToQColor(kDialogYellow));
+  eb->setPalette(palette);
+  if (!bu1->isHidden()) bu1->setEnabled(valid);
+  --changeDepth_;
+}
+
+bool TfMessageDialogBx::ebKeyDown(int virtualKey) {
+  switch (virtualKey) {
+    case 13:
+      if (IsInputValid())
+        done(mrYes);
+      else
+        qt::SystemBeep();
+      return true;
+    case 27:
+      done(mrNo);
+      return true;
+    case 40:
+      if (Check == icPickList) eb->setText(qt::ToDisplay(NextChoice()));
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool TfMessageDialogBx::ebKeyPress(char key) {
+  const auto text = KeyPressText(key, Context());
+  if (!text) return false;
+  eb->setText(qt::ToDisplay(*text));
+  return true;
+}
+
+bool TfMessageDialogBx::eventFilter(QObject* watched, QEvent* e) {
+  if (watched != eb || e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
+  auto* key = static_cast<QKeyEvent*>(e);
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // A shown, enabled default button takes Enter before the box.
+      if (!bu1->isHidden() && bu1->isEnabled()) {
+        bu1->click();
+        return true;
+      }
+      return ebKeyDown(13);
+    case Qt::Key_Escape:
+      if (!bu2->isHidden()) {
+        bu2->click();
+        return true;
+      }
+      return ebKeyDown(27);
+    case Qt::Key_Down:
+      return ebKeyDown(40);
+    default:
+      break;
+  }
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+    return false;
+  const QString typed = key->text();
+  if (typed.size() != 1 || typed.at(0).unicode() < 32) return false;
+  const QByteArray bytes = typed.toLocal8Bit();
+  if (bytes.size() != 1) return false;
+  return ebKeyPress(bytes.at(0));
+}
+
+void TfMessageDialogBx::keyPressEvent(QKeyEvent* e) {
+  // Escape belongs to the cancel button alone; without one it does nothing.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    if (!bu2->isHidden()) bu2->click();
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+bool TfMessageDialogBx::event(QEvent* e) {
+  const bool handled = QDialog::event(e);
+  if (e->type() == QEvent::WindowActivate) FormActivate();
+  return handled;
+}
+
+void TfMessageDialogBx::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), qt::ToQColor(background_));
+  painter.setFont(font());
+  painter.setPen(qt::ToQColor(textColour_));
+  const QtDialogMetrics metrics(*this);
+  const int ascent = QFontMetrics(font()).ascent();
+  const PaintPlan plan = PlanPaint(Message, MaxTextHeight, metrics);
+  for (const TextAt& line : plan.Lines)
+    painter.drawText(QPoint(line.X, line.Y + ascent), qt::ToDisplay(line.Text));
+  if (plan.TooLong) {
+    const TextAt& mark = plan.TooLongMark;
+    painter.drawText(QPoint(mark.X, mark.Y + ascent), qt::ToDisplay(mark.Text));
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int top = s->geometry().top();
+    if (pos().y() != top) move(pos().x(), top);
+  }
+}
+
+// The free functions: one window per question, freed whatever happens.
+
+bool RunMessageDialog(DialogKind kind, const std::string& message,
+                      const std::string& firstCaption,
+                      const std::string& secondCaption, std::int32_t helpContext,
+                      std::string* value, InputCheck check) {
+  std::string dropped;
+  std::string& inOut = value ? *value : dropped;
+  const auto dialog = std::make_unique<TfMessageDialogBx>();
+  return dialog->Ask(kind, message, firstCaption, secondCaption, helpContext, inOut,
+                     check);
+}
+
+bool ShowInfo(const std::string& message, std::int32_t helpContext) {
+  return RunMessageDialog(dkInformation, message, "Continue", "", helpContext);
+}
+
+bool ShowAlert(const std::string& message, std::int32_t helpContext) {
+  return RunMessageDialog(dkAlert, message, "OK", "", helpContext);
+}
+
+void PromptValue(const std::string& caption, const std::string& prompt,
+                 const std::string& defaultValue, std::string& result,
+                 InputCheck check) {
+  std::string value = defaultValue;
+  RunMessageDialog(dkInput, caption + "|" + prompt, "", "", 0, &value, check);
+  result = value;
+}
+
+}  // namespace glenvor

@@ -1,0 +1,106 @@
+#pragma once
+// The program's own modal dialog window for one message or typed question.
+// The layout and the input checks are plain functions (DialogLayout.h,
+// InputChecks.h); this window applies them and runs the keys and colours.
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "dialogs/DialogLayout.h"
+#include "dialogs/DialogTypes.h"
+#include "dialogs/InputChecks.h"
+
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace glenvor {
+
+class TfMessageDialogBx : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Modal results of the two answer buttons.
+  static constexpr int mrYes = 6;
+  static constexpr int mrNo = 7;
+
+  explicit TfMessageDialogBx(QWidget* parent = nullptr);
+  ~TfMessageDialogBx() override;
+
+  // Controls, in tab order.
+  QPushButton* bu1;
+  QPushButton* bu2;
+  QPushButton* buHelp;
+  QLineEdit* eb;
+  QTimer* Timer;
+
+  // One question's fields, set by Ask.
+  DialogKind Kind = dkInformation;
+  std::string Message;  // the lines drawn; dkInput's caption taken off
+  std::int32_t HelpContext = 0;
+  InputCheck Check = icNone;
+  std::string InitialValue;
+  double ReferenceDate = 0.0;
+  std::int32_t MaxTextHeight = 0;
+
+  // Where today's date and the locale's decimal separator come from.
+  std::function<double()> TodaySource;
+  char DecimalSeparator = '.';
+
+  // Lays the window out, runs it modally, hands back the typed value (for
+  // dkInput) and answers true for Yes.
+  bool Ask(DialogKind kind, const std::string& message,
+           const std::string& firstCaption, const std::string& secondCaption,
+           std::int32_t helpContext, std::string& value, InputCheck check);
+
+  // Everything of Ask before the modal run: the window can then be shown
+  // without blocking and driven key by key.
+  void Prepare(DialogKind kind, const std::string& message,
+               const std::string& firstCaption,
+               const std::string& secondCaption, std::int32_t helpContext,
+               const std::string& value, InputCheck check);
+  // The value Ask hands back for dkInput: the box's text, or for a pick
+  // list the entry it stands for.
+  std::string TypedValue() const;
+
+  const DialogLayout& Layout() const { return layout_; }
+  Color BackgroundColour() const { return background_; }
+  Color TextColour() const { return textColour_; }
+
+  // Input checks on the box's text.
+  bool IsInputValid() const;
+  std::optional<double> ParseDate(const std::string& text) const;
+  std::string CompleteChoice(const std::string& typed) const;
+  std::string CurrentChoice() const;
+  std::string NextChoice() const;
+
+  // Handlers.
+  void FormActivate();
+  void TimerTimer();
+  void buHelpClick();
+  void ebChange();
+  // Both answer true when they swallow the key.
+  bool ebKeyDown(int virtualKey);
+  bool ebKeyPress(char key);
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  InputContext Context() const;
+  std::string BoxText() const;
+  double Today() const;
+
+  DialogLayout layout_;
+  Color background_ = kDialogWhite;
+  Color textColour_ = 0x00000000;
+  int changeDepth_ = 0;
+};
+
+}  // namespace glenvor

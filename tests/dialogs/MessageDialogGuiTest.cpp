@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include "dialogs/DialogQt.h"
+#include "dialogs/MessageDialogBx.h"
+#include "dialogs/TfMessageDialogBx.h"
+#include "dialogs/ModalAnswer.h"
+
+using namespace glenvor;
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+
+class MessageDialogGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = qt::SetBeepHandler([this] { ++beeps_; });
+  }
+  void TearDown() override { qt::SetBeepHandler(previous_); }
+
+  // Shows a prepared dialog and waits until it is the active window.
+  static void ShowActive(TfMessageDialogBx& dialog) {
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  }
+
+  static void Key(QWidget* window, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QTest::keyClick(target, key, mods);
+  }
+
+  static int LineHeight(const QWidget& w) { return QFontMetrics(w.font()).height(); }
+
+  int beeps_ = 0;
+
+ private:
+  std::function<void()> previous_;
+};
+
+TEST_F(MessageDialogGui, InformationSizesItselfAndOnlyEnterAnswers) {
+  TfMessageDialogBx dialog;
+  dialog.Prepare(dkInformation, "The page is written", "Continue", "", 0, "", icNone);
+  ShowActive(dialog);
+
+  EXPECT_EQ(QFontInfo(dialog.font()).pixelSize(), 16);
+  EXPECT_EQ(dialog.windowTitle(), "Information");
+  EXPECT_EQ(dialog.BackgroundColour(), 0x00FFFFFFu);
+  EXPECT_EQ(dialog.TextColour(), 0x00008000u);
+  const int l = LineHeight(dialog);
+  EXPECT_EQ(dialog.height(), l + 70);
+  EXPECT_EQ(dialog.bu1->text(), "Continue");
+  EXPECT_EQ(dialog.bu1->geometry().top(), l + 20);
+  EXPECT_EQ(dialog.bu1->geometry(), QRect(dialog.Layout().Bu1.Left, dialog.Layout().Bu1.Top,
+                                          dialog.Layout().Bu1.Width, 30));
+  EXPECT_TRUE(dialog.bu2->isHidden());
+  EXPECT_TRUE(dialog.buHelp->isHidden());
+  EXPECT_TRUE(dialog.eb->isHidden());
+
+  Key(&dialog, Qt::Key_Escape);  // no cancel button: nothing happens
+  EXPECT_TRUE(dialog.isVisible());
+  Key(&dialog, Qt::Key_Return);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), TfMessageDialogBx::mrYes);
+}
+
+TEST_F(MessageDialogGui, ChoiceTakesEnterForYesAndEscapeForNo) {
+  struct Case {
+    Qt::Key key;
+    int result;
+  };
+  const Case cases[] = {
+      {Qt::Key_Return, TfMessageDialogBx::mrYes},
+      {Qt::Key_Escape, TfMessageDialogBx::mrNo},
+  };
+  for (const auto& c : cases) {
+    TfMessageDialogBx dialog;
+    dialog.Prepare(dkChoice, "Overwrite the page?", "Yes", "No", 0, "", icNone);
+    ShowActive(dialog);
+    EXPECT_EQ(dialog.bu1->text(), "&Yes");
+    EXPECT_EQ(dialog.bu2->text(), "&No");
+    EXPECT_EQ(dialog.height(), LineHeight(dialog) + 110);
+    EXPECT_EQ(dialog.TextColour(), 0x00FF0000u);
+    Key(&dialog, c.key);
+    EXPECT_FALSE(dialog.isVisible()) << c.key;
+    EXPECT_EQ(dialog.result(), c.result) << c.key;
+  }
+}
+
+TEST_F(MessageDialogGui, EnterOnAnInvalidTextBeepsAndStaysOpen) {
+  TfMessageDialogBx dialog;
+  dialog.Prepare(dkInput, "Count|How many slides?", "", "", 0, "abc", icPositiveInteger);
+  ShowActive(dialog);
+  EXPECT_EQ(dialog.eb->palette().color(QPalette::Base), kYellow);
+
+  Key(&dialog, Qt::Key_Return);
+  EXPECT_EQ(beeps_, 1);
+  EXPECT_TRUE(dialog.isVisible());
+
+  dialog.eb->selectAll();
+  QTest::keyClicks(dialog.eb, "12");
+  EXPECT_NE(dialog.eb->palette().color(QPalette::Base), kYellow);
+  Key(&dialog, Qt::Key_Return);
+  EXPECT_EQ(beeps_, 1);
+  EXPECT_EQ(dialog.result(), TfMessageDialogBx::mrYes);
+  EXPECT_EQ(dialog.TypedValue(), "12");
+}
+
+TEST_F(MessageDialogGui, AnInvalidBoxDisablesTheFirstButtonFromTheStart) {
+  TfMessageDialogBx dialog;
+  dialog.Prepare(dkInput, "Name|Your name", "OK", "Cancel", 0, "", icNotBlank);
+  ShowActive(dialog);
+  EXPECT_FALSE(dialog.bu1->isEnabled());
+  EXPECT_EQ(dialog.eb->palette().color(QPalette::Base), kYellow);
+  Key(&dialog, Qt::Key_Return);  // reaches the box, which refuses it
+  EXPECT_EQ(beeps_, 1);
+  EXPECT_TRUE(dialog.isVisible());
+
+  QTest::keyClicks(dialog.eb, "Ann");
+  EXPECT_TRUE(dialog.bu1->isEnabled());
+  Key(&dialog, Qt::Key_Return);
+  EXPECT_EQ(dialog.result(), TfMessageDialogBx::mrYes);
+}
+
+TEST_F(MessageDialogGui, PickListWalksByLetterAndDownArrow) {
+  TfMessageDialogBx dialog;
+  dialog.Prepare(dkInput, "Colour|Pick a colour", "", "", 0, "Red|Green|Blue", icPickList);
+  ShowActive(dialog);
+  EXPECT_EQ(dialog.eb->text(), "Red");
+  QTest::keyClick(dialog.eb, Qt::Key_End);  // typed after "Red", g still jumps
+  QTest::keyClick(dialog.eb, Qt::Key_G, Qt::NoModifier);
+  EXPECT_EQ(dialog.eb->text(), "Green");
+  QTest::keyClick(dialog.eb, Qt::Key_Down);
+  EXPECT_EQ(dialog.eb->text(), "Blue");
+  QTest::keyClick(dialog.eb, Qt::Key_Down);
+  EXPECT_EQ(dialog.eb->text(), "Red");
+  EXPECT_EQ(dialog.TypedValue(), "Red");
+
+  TfMessageDialogBx fruit;
+  fruit.Prepare(dkInput, "Fruit|Pick a fruit", "", "", 0, "Apple|Apricot", icPickList);
+  ShowActive(fruit);
+  EXPECT_EQ(fruit.eb->text(), "Apple");
+  const std::pair<const char*, const char*> typing[] = {
+      {"a", "a"}, {"p", "ap"}, {"r", "Apricot"}};
+  for (const auto& [key, text] : typing) {
+    QTest::keyClicks(fruit.eb, key);
+    EXPECT_EQ(fruit.eb->text(), text);
+    EXPECT_EQ(fruit.eb->palette().color(QPalette::Base) == kYellow,
+              std::string(text) != "Apricot")
+        << text;
+  }
+  Key(&fruit, Qt::Key_Return);
+  EXPECT_EQ(fruit.result(), TfMessageDialogBx::mrYes);
+}
+
+TEST_F(MessageDialogGui, DateBoxTurnsLettersIntoWords) {
+  TfMessageDialogBx dialog;
+  dialog.TodaySource = [] { return *DayNumber(2004, 3, 5); };
+  dialog.Prepare(dkInput, "Until|Last day", "", "", 0, "311299", icDateUpToReference);
+  ShowActive(dialog);
+  EXPECT_EQ(dialog.ReferenceDate, *DayNumber(1999, 12, 31));
+  EXPECT_NE(dialog.eb->palette().color(QPalette::Base), kYellow);
+  QTest::keyClicks(dialog.eb, "t");
+  EXPECT_EQ(dialog.eb->text(), "Today");
+  EXPECT_EQ(dialog.eb->palette().color(QPalette::Base), kYellow);  // after 1999
+  QTest::keyClicks(dialog.eb, "B");
+  EXPECT_EQ(dialog.eb->text(), "Beg-of-time");
+  EXPECT_NE(dialog.eb->palette().color(QPalette::Base), kYellow);
+}
+
+TEST_F(MessageDialogGui, AlertFlashesAndTurnsYellowAgainOnActivation) {
+  TfMessageDialogBx dialog;
+  dialog.Prepare(dkAlert, "A necessary file is missing|style", "OK", "", 0, "", icNone);
+  EXPECT_FALSE(dialog.Timer->isActive());
+  ShowActive(dialog);
+  EXPECT_EQ(dialog.windowTitle(), "Alert");
+  EXPECT_TRUE(dialog.Timer->isActive());
+  EXPECT_EQ(dialog.Timer->interval(), 1000);
+  EXPECT_EQ(dialog.BackgroundColour(), 0x0000FFFFu);
+  dialog.TimerTimer();
+  EXPECT_EQ(dialog.BackgroundColour(), 0x00FFFFFFu);
+  EXPECT_EQ(dialog.grab().toImage().pixelColor(2, 2), QColor(Qt::white));
+  dialog.TimerTimer();
+  EXPECT_EQ(dialog.BackgroundColour(), 0x0000FFFFu);
+  EXPECT_EQ(dialog.grab().toImage().pixelColor(2, 2), kYellow);
+  dialog.TimerTimer();
+  dialog.FormActivate();
+  EXPECT_EQ(dialog.BackgroundColour(), 0x0000FFFFu);
+}
+
+TEST_F(MessageDialogGui, ATooLongMessageMovesTheWindowToTheTop) {
+  std::string message;
+  for (int i = 1; i <= 80; ++i) message += "line " + std::to_string(i) + "|";
+  TfMessageDialogBx dialog;
+  dialog.Prepare(dkInformation, message, "Continue", "", 0, "", icNone);
+  ShowActive(dialog);
+  const QRect screen = dialog.screen()->geometry();
+  EXPECT_LE(dialog.height(), screen.height());
+  dialog.repaint();
+  EXPECT_EQ(dialog.pos().y(), screen.top());
+}
+
+TEST_F(MessageDialogGui, HelpButtonShowsTheTopicAndKeepsTheDialogOpen) {
+  TfMessageDialogBx dialog;
+  dialog.Prepare(dkInformation, "Pick a source text file", "Continue", "", 2, "", icNone);
+  ShowActive(dialog);
+  ASSERT_FALSE(dialog.buHelp->isHidden());
+  EXPECT_EQ(dialog.buHelp->geometry().top(), dialog.bu1->geometry().bottom() + 1 + 10);
+  dialog.buHelp->click();
+  auto* viewer = dialog.findChild<QTextBrowser*>("helpViewer");
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->source().fragment(), "topic2");
+  EXPECT_TRUE(viewer->toPlainText().contains("six hyphens"));
+  EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST_F(MessageDialogGui, ShowInfoAnswersYesOnEnter) {
+  ModalAnswer answer([](QWidget* modal) {
+    auto* dialog = qobject_cast<TfMessageDialogBx*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Information");
+    Key(modal, Qt::Key_Return);
+  });
+  EXPECT_TRUE(ShowInfo("Not enough text to create a presentation from"));
+  EXPECT_TRUE(answer.Answered());
+}
+
+TEST_F(MessageDialogGui, PromptValueHandsBackTheBoxTextOnEscape) {
+  ModalAnswer answer([](QWidget* modal) {
+    auto* dialog = qobject_cast<TfMessageDialogBx*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Delay");
+    EXPECT_EQ(dialog->Message, "Delay in seconds between slides");
+    EXPECT_EQ(dialog->BackgroundColour(), 0x00C0C0C0u);
+    EXPECT_EQ(dialog->TextColour(), 0x00FF0000u);
+    EXPECT_EQ(dialog->eb->text(), "10");
+    EXPECT_EQ(dialog->width(), 342);
+    EXPECT_EQ(dialog->eb->geometry().top(), LineHeight(*dialog) + 20);
+    EXPECT_EQ(dialog->height(), LineHeight(*dialog) + 66);
+    dialog->eb->selectAll();
+    QTest::keyClicks(dialog->eb, "25");
+    Key(modal, Qt::Key_Escape);
+  });
+  std::string result = "unchanged";
+  PromptValue("Delay", "Delay in seconds between slides", "10", result);
+  EXPECT_TRUE(answer.Answered());
+  EXPECT_EQ(result, "25");
+}
+
+TEST_F(MessageDialogGui, RunMessageDialogAnswersNoFromTheSecondButton) {
+  ModalAnswer answer([](QWidget* modal) {
+    auto* dialog = qobject_cast<TfMessageDialogBx*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->bu2->click();
+  });
+  std::string value = "kept";
+  EXPECT_FALSE(RunMessageDialog(dkChoice, "Quit now?", "Yes", "No", 0, &value));
+  EXPECT_TRUE(answer.Answered());
+  EXPECT_EQ(value, "kept");  // only the input kind writes the value back
+}
+
+TEST_F(MessageDialogGui, ShowNoteBeepsThenShowsAWarningBox) {
+  int beepsWhenShown = -1;
+  ModalAnswer answer([&](QWidget* modal) {
+    beepsWhenShown = beeps_;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Note");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->text(), "Trouble making a backup for\n/tmp/a.htm");
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    box->button(QMessageBox::Ok)->click();
+  });
+  ShowNote("Trouble making a backup for|/tmp/a.htm");
+  EXPECT_TRUE(answer.Answered());
+  EXPECT_EQ(beepsWhenShown, 1);
+}
+
+}  // namespace
