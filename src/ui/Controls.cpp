@@ -19,10 +19,6 @@ QString ShowBytes(const std::string& bytes) {
   return text;
 }
 
-QColor ToQColor(Color colour) {
-  return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
-
 Color FromQColor(const QColor& colour) {
   return Color(colour.red()) | Color(colour.green()) << 8 | Color(colour.blue()) << 16;
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <string>
 
+#include "dialogs/DialogQt.h"  // ToQColor
 #include "util/TextUtil.h"
 
 namespace glenvor::qt {
@@ -21,7 +22,6 @@ void SetTag(QObject* control, int value);
 // Bytes shown to the user: UTF-8 when they are valid UTF-8, else Latin-1.
 QString ShowBytes(const std::string& bytes);
 
-QColor ToQColor(Color colour);
 Color FromQColor(const QColor& colour);
 
 // The green tick of an "on" toggle: 18 x 18 on a transparent ground.
