@@ -1,0 +1,28 @@
+// The program: the application titled "Glenvor", its one window, the event
+// loop. No command-line argument is read (Qt takes its own platform ones).
+
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+#include <memory>
+
+#include "ui/Controls.h"
+#include "ui/main.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Glenvor");
+  QApplication::setApplicationDisplayName("Glenvor");
+
+  std::unique_ptr<glenvor::TfMain> fMain;
+  try {
+    fMain = std::make_unique<glenvor::TfMain>();
+  } catch (const std::exception& e) {
+    // A settings file that exists but cannot be read stops the start.
+    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                          glenvor::qt::ShowBytes(e.what()));
+    return 1;
+  }
+  fMain->show();
+  return QApplication::exec();
+}

@@ -1,0 +1,94 @@
+#include "ui/Controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringDecoder>
+#include <QVariant>
+
+namespace glenvor::qt {
+
+int Tag(const QObject* control) { return control->property("Tag").toInt(); }
+
+void SetTag(QObject* control, int value) { control->setProperty("Tag", value); }
+
+QString ShowBytes(const std::string& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+  if (utf8.hasError()) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+  return text;
+}
+
+Color FromQColor(const QColor& colour) {
+  return Color(colour.red()) | Color(colour.green()) << 8 | Color(colour.blue()) << 16;
+}
+
+QPixmap TickPicture() {
+  QPixmap picture(18, 18);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath tick;
+  tick.moveTo(2.5, 9.5);
+  tick.lineTo(7, 14);
+  tick.lineTo(15.5, 3.5);
+  p.setPen(QPen(QColor(0, 128, 0), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPath(tick);
+  return picture;
+}
+
+ImageBox::ImageBox(QWidget* parent) : QLabel(parent) {}
+
+void ImageBox::SetPicture(const QPixmap& picture) {
+  picture_ = picture;
+  setPixmap(picture_);
+  if (!picture_.isNull()) resize(picture_.size());
+}
+
+void ImageBox::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void ImageBox::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click) emit clicked();
+}
+
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {}
+
+void PaintBox::Paint(const QColor& ground, const QString& text) {
+  painted_ = true;
+  ground_ = ground;
+  text_ = text;
+  update();
+}
+
+void PaintBox::paintEvent(QPaintEvent*) {
+  if (!painted_) return;
+  QPainter p(this);
+  p.fillRect(rect(), ground_);
+  QFont bold = font();
+  bold.setBold(true);
+  p.setFont(bold);
+  p.setPen(Qt::black);
+  p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
+}
+
+void PaintBox::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void PaintBox::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                     rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click) emit clicked();
+}
+
+}  // namespace glenvor::qt

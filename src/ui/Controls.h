@@ -1,0 +1,80 @@
+#pragma once
+// Small controls of the main window that Qt has no direct counterpart for,
+// and the window's helpers for bytes, colours and the per-control Tag.
+
+#include <QColor>
+#include <QLabel>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "dialogs/DialogQt.h"  // ToQColor
+#include "util/TextUtil.h"
+
+namespace glenvor::qt {
+
+// The small integer every control carries (a toggle's state, a swatch's
+// colour index, the window's resize guard).
+int Tag(const QObject* control);
+void SetTag(QObject* control, int value);
+
+// Bytes shown to the user: UTF-8 when they are valid UTF-8, else Latin-1.
+QString ShowBytes(const std::string& bytes);
+
+Color FromQColor(const QColor& colour);
+
+// The green tick of an "on" toggle: 18 x 18 on a transparent ground.
+QPixmap TickPicture();
+
+// A picture that sizes itself to its content and reports clicks over its
+// whole area, whether it shows a picture or not.
+class ImageBox : public QLabel {
+  Q_OBJECT
+ public:
+  explicit ImageBox(QWidget* parent);
+  const QPixmap& Picture() const { return picture_; }
+  // Takes a copy of `picture`; a non-empty one sets the box's size.
+  void SetPicture(const QPixmap& picture);
+
+ signals:
+  void clicked();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QPixmap picture_;
+  bool pressed_ = false;
+};
+
+// A surface that the window paints on demand (a colour swatch); it keeps
+// what was last painted so a repaint shows it again.
+class PaintBox : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PaintBox(QWidget* parent);
+  // Fills the whole box with `ground` and writes `text` at its top-left
+  // corner in the window's font, bold, black.
+  void Paint(const QColor& ground, const QString& text);
+  bool Painted() const { return painted_; }
+  QColor Ground() const { return ground_; }
+  QString Text() const { return text_; }
+
+ signals:
+  void clicked();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  bool painted_ = false;
+  bool pressed_ = false;
+  QColor ground_;
+  QString text_;
+};
+
+}  // namespace glenvor::qt

@@ -1,0 +1,36 @@
+#include "ui/MainServices.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QMessageBox>
+
+#include "dialogs/MessageDialogBx.h"
+#include "ui/Controls.h"
+
+namespace glenvor::qt {
+
+MainServices DefaultMainServices() {
+  MainServices s;
+  s.ShowInfo = [](const std::string& message) { glenvor::ShowInfo(message); };
+  s.ShowAlert = [](const std::string& message) { glenvor::ShowAlert(message); };
+  s.PromptValue = [](const std::string& caption, const std::string& prompt,
+                     const std::string& initial) {
+    std::string answer;
+    glenvor::PromptValue(caption, prompt, initial, answer);
+    return answer;
+  };
+  s.ShowNote = [](const std::string& message) { glenvor::ShowNote(message); };
+  s.ShowError = [](const std::string& message) {
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                          ShowBytes(message));
+  };
+  s.ChooseColour = [](Color initial) -> std::optional<Color> {
+    const QColor chosen = QColorDialog::getColor(ToQColor(initial), QApplication::activeWindow(),
+                                                 QString(), QColorDialog::DontUseNativeDialog);
+    if (!chosen.isValid()) return std::nullopt;
+    return FromQColor(chosen);
+  };
+  return s;
+}
+
+}  // namespace glenvor::qt

@@ -1,0 +1,32 @@
+#pragma once
+// Everything modal the main window calls, as plain functions: the program
+// wires in the real dialogs, a test records what would have been shown.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "util/TextUtil.h"
+
+namespace glenvor::qt {
+
+struct MainServices {
+  std::function<void(const std::string& message)> ShowInfo;
+  std::function<void(const std::string& message)> ShowAlert;
+  std::function<std::string(const std::string& caption, const std::string& prompt,
+                            const std::string& initial)>
+      PromptValue;
+  std::function<void(const std::string& message)> ShowNote;
+  // The application's error box for a failed command.
+  std::function<void(const std::string& message)> ShowError;
+  // The colour dialog opened on `initial`; no value when cancelled.
+  std::function<std::optional<Color>(Color initial)> ChooseColour;
+  // The settings file; empty for the one beside the program.
+  std::string SettingsPath;
+};
+
+// The program's own dialogs, Qt's error box and colour dialog, and the
+// settings file beside the program.
+MainServices DefaultMainServices();
+
+}  // namespace glenvor::qt

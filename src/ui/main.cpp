@@ -1,0 +1,694 @@
+#include "ui/main.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QWindow>
+#include <algorithm>
+
+#include "builder/Presentation.h"
+#include "ui/Controls.h"
+#include "ui/Folders.h"
+#include "ui/QtCallbacks.h"
+#include "util/System.h"
+
+namespace glenvor {
+
+using qt::ImageBox;
+using qt::PaintBox;
+using qt::SetTag;
+using qt::ShowBytes;
+using qt::Tag;
+
+namespace {
+
+const char* const kHelpLines[] = {
+    "Pick a source text file foo.txt",
+    "This will create foo.htm",
+    "",
+    "Edit file called style to alter text element style.",
+    "Hack fille called template at your own risk",
+    "",
+    "",
+    "Text file",
+    "-------------",
+    "Put all HTML for fixed heading at start",
+    "followed by a line of at least six hyphens.",
+    "",
+    "Slides are split by blank lines.",
+    "",
+    "/ indicates a paragraph",
+    "",
+    "* and + at start of lines give <ul>",
+    "and <ol> lists",
+    "",
+    "Continuation lines start with a space,",
+    "otherwise a new text line will be a new",
+    "line in the finished slide.",
+};
+
+constexpr int kItemHeight = 17;
+constexpr int kFolderIndent = 10;  // pixels per level in the directory list
+constexpr int kLevelRole = Qt::UserRole + 1;
+
+// Draws a directory-list entry indented by its depth.
+class IndentDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    QStyleOptionViewItem indented = option;
+    indented.rect.adjust(index.data(kLevelRole).toInt() * kFolderIndent, 0, 0, 0);
+    QStyledItemDelegate::paint(painter, indented, index);
+  }
+};
+
+QString JoinForDisplay(const Lines& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += '\n';
+    text += lines[i];
+  }
+  return ShowBytes(text);
+}
+
+// A button caption shows '&' as a shortcut mark unless it is doubled.
+QString Caption(const std::string& text) {
+  return ShowBytes(text).replace('&', QStringLiteral("&&"));
+}
+
+QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
+std::string Bytes(const QVariant& v) { return v.toByteArray().toStdString(); }
+
+QListWidgetItem* AddItem(QListWidget* list, const QString& text, const std::string& data,
+                         const QIcon& icon = {}) {
+  auto* item = new QListWidgetItem(icon, text, list);
+  item->setData(Qt::UserRole, Bytes(data));
+  item->setSizeHint(QSize(0, kItemHeight));
+  return item;
+}
+
+Qt::CursorShape ShapeOf(TCursor cursor) {
+  switch (cursor) {
+    case crSizeNESW: return Qt::SizeBDiagCursor;
+    case crSizeNS: return Qt::SizeVerCursor;
+    case crSizeNWSE: return Qt::SizeFDiagCursor;
+    case crSizeWE: return Qt::SizeHorCursor;
+    case crSizeAll: return Qt::SizeAllCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+// Runs `done` when the scope ends, also by an exception.
+template <class F>
+struct AtExit {
+  F done;
+  ~AtExit() { done(); }
+};
+template <class F>
+AtExit(F) -> AtExit<F>;
+
+}  // namespace
+
+TfMain::TfMain(qt::MainServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(std::move(services)) {
+  setObjectName("fMain");
+  setWindowTitle("Glenvor");
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::white);
+  setPalette(pal);
+  setAutoFillBackground(true);
+  QFont f("Arial");
+  f.setPixelSize(15);
+  setFont(f);
+  setMouseTracking(true);
+  SetTag(this, 0);
+  move(10, 122);
+  resize(468, 643);
+
+  BuildControls();
+  directory_ = CurrentDirectory();
+  FillDriveList();
+  FillDirectoryList();
+  FillFileList();
+
+  FormCreate();
+}
+
+TfMain::~TfMain() { FormDestroy(); }
+
+void TfMain::BuildControls() {
+  auto place = [this](QWidget* w, const char* name, int left, int top, int width, int height) {
+    w->setObjectName(name);
+    w->setGeometry(left, top, width, height);
+    SetTag(w, 0);
+  };
+
+  m = new QPlainTextEdit(this);
+  place(m, "m", 32, 253, 400, 237);
+  m->setReadOnly(true);
+  m->setTabChangesFocus(true);
+  m->setLineWrapMode(QPlainTextEdit::NoWrap);
+  m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  m->setToolTip("(Display only - Use your favourite text editor to edit)");
+  Lines help(std::begin(kHelpLines), std::end(kHelpLines));
+  m->setPlainText(JoinForDisplay(help));
+  sourceLines_ = help;
+
+  buCreate = new QPushButton("Create", this);
+  place(buCreate, "buCreate", 30, 563, 400, 29);
+  buCreate->setEnabled(false);
+  connect(buCreate, &QPushButton::clicked, this, &TfMain::buCreateClick);
+
+  bucancel = new QPushButton("Quit", this);
+  place(bucancel, "bucancel", 31, 603, 88, 29);
+  connect(bucancel, &QPushButton::clicked, this, &TfMain::bucancelClick);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, bucancel, &QPushButton::click);
+
+  dcb = new QComboBox(this);
+  place(dcb, "dcb", 32, 35, 195, 23);
+  connect(dcb, &QComboBox::activated, this, &TfMain::ChooseDrive);
+
+  dlb = new QListWidget(this);
+  place(dlb, "dlb", 32, 73, 195, 167);
+  dlb->setUniformItemSizes(true);
+  dlb->setItemDelegate(new IndentDelegate(dlb));
+  connect(dlb, &QListWidget::itemActivated, this, &TfMain::OpenDirectoryItem);
+
+  flb = new QListWidget(this);
+  place(flb, "flb", 236, 36, 195, 205);
+  flb->setUniformItemSizes(true);
+  flb->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(flb, &QListWidget::itemSelectionChanged, this, &TfMain::flbClick);
+
+  auto speed = [&](QToolButton*& b, const char* name, int left, const char* caption,
+                   const char* hint, void (TfMain::*handler)()) {
+    b = new QToolButton(this);
+    place(b, name, left, 608, 24, 24);
+    b->setText(caption);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QToolButton::clicked, this, handler);
+  };
+  speed(SpeedButton1, "SpeedButton1", 215, "B", "Change skin bitmap", &TfMain::SpeedButton1Click);
+  speed(SpeedButton2, "SpeedButton2", 262, "E", "Change edge shading", &TfMain::SpeedButton2Click);
+  speed(SpeedButton3, "SpeedButton3", 309, "D", "Use desktop for skin", &TfMain::SpeedButton3Click);
+  speed(SpeedButton4, "SpeedButton4", 356, "A", "About", &TfMain::SpeedButton4Click);
+  speed(buh, "buh", 403, "H", "Help", &TfMain::buhClick);
+
+  auto label = [&](QLabel*& l, const char* name, int left, int top, int width, int height,
+                   const char* caption, const char* hint) {
+    l = new QLabel(caption, this);
+    place(l, name, left, top, width, height);
+    l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    l->setToolTip(hint);
+  };
+  label(Label1, "Label1", 32, 501, 108, 17, " Show All button ",
+        "Allow user to display all slides together");
+
+  imgYES = new ImageBox(this);
+  place(imgYES, "imgYES", 314, 377, 18, 18);
+  imgYES->SetPicture(qt::TickPicture());
+  imgYES->hide();
+  imgNO = new ImageBox(this);
+  place(imgNO, "imgNO", 314, 403, 17, 18);
+  imgNO->hide();
+
+  cbAuto = new ImageBox(this);
+  place(cbAuto, "cbAuto", 380, 501, 17, 18);
+  connect(cbAuto, &ImageBox::clicked, this, [this] { cbAutoClick(cbAuto); });
+  cbShowAll = new ImageBox(this);
+  place(cbShowAll, "cbShowAll", 147, 501, 17, 18);
+  connect(cbShowAll, &ImageBox::clicked, this, [this] { cbAutoClick(cbShowAll); });
+
+  label(Label2, "Label2", 232, 501, 145, 18, " Automatic sequence ",
+        "Automatically go to next slide afrer a delay");
+  label(Label3, "Label3", 32, 527, 79, 17, "Tab colour ", "Colour for inactive tabs");
+  label(Label4, "Label4", 225, 527, 95, 18, " Slide colour ", "Alter the main slide background");
+
+  PbTab = new PaintBox(this);
+  place(PbTab, "PbTab", 119, 527, 79, 18);
+  SetTag(PbTab, 1);
+  connect(PbTab, &PaintBox::clicked, this, [this] { PbTabClick(PbTab); });
+  PbSlide = new PaintBox(this);
+  place(PbSlide, "PbSlide", 333, 527, 65, 18);
+  SetTag(PbSlide, 2);
+  connect(PbSlide, &PaintBox::clicked, this, [this] { PbTabClick(PbSlide); });
+
+  setTabOrder(m, buCreate);
+  setTabOrder(buCreate, bucancel);
+  setTabOrder(bucancel, dcb);
+  setTabOrder(dcb, dlb);
+  setTabOrder(dlb, flb);
+}
+
+// ---------------------------------------------------------------- folders
+
+void TfMain::FillDriveList() {
+  std::vector<std::string> roots;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    if (!volume.isValid() || !volume.isReady()) continue;
+    if (!QFileInfo(volume.rootPath()).isDir()) continue;  // bind-mounted files
+    roots.push_back(QFile::encodeName(volume.rootPath()).toStdString());
+  }
+  std::sort(roots.begin(), roots.end());
+  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+  auto root = std::find(roots.begin(), roots.end(), "/");
+  if (root != roots.end()) std::rotate(roots.begin(), root, root + 1);
+  else roots.insert(roots.begin(), "/");
+
+  dcb->clear();
+  for (const std::string& r : roots) dcb->addItem(ShowBytes(r), Bytes(r));
+  SyncDrive();
+}
+
+void TfMain::SyncDrive() {
+  int best = -1;
+  std::size_t bestLength = 0;
+  for (int i = 0; i < dcb->count(); ++i) {
+    const std::string r = Bytes(dcb->itemData(i));
+    const bool contains = r == "/" || directory_ == r ||
+                          (directory_.size() > r.size() && directory_.compare(0, r.size(), r) == 0 &&
+                           directory_[r.size()] == '/');
+    if (contains && (best < 0 || r.size() > bestLength)) {
+      best = i;
+      bestLength = r.size();
+    }
+  }
+  const QSignalBlocker quiet(dcb);
+  dcb->setCurrentIndex(best);
+}
+
+void TfMain::FillDirectoryList() {
+  const QSignalBlocker quiet(dlb);
+  dlb->clear();
+  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+  const std::vector<std::string> chain = DirectoryAncestors(directory_);
+  int level = 0;
+  for (const std::string& folder : chain) {
+    const std::string name = folder == "/" ? folder : ExtractFileName(folder);
+    AddItem(dlb, ShowBytes(name), folder, open)->setData(kLevelRole, level);
+    ++level;
+  }
+  dlb->setCurrentRow(dlb->count() - 1);
+  for (const std::string& sub : ListSubfolders(directory_))
+    AddItem(dlb, ShowBytes(sub), JoinPath(directory_, sub), closed)->setData(kLevelRole, level);
+}
+
+void TfMain::FillFileList() {
+  // Refilling the list is no pick: the picked file stays as it is.
+  const QSignalBlocker quiet(flb);
+  flb->clear();
+  fileListFolder_ = directory_;
+  for (const std::string& name : ListTextFiles(directory_)) AddItem(flb, ShowBytes(name), name);
+}
+
+bool TfMain::SetDirectory(const std::string& path) {
+  const std::optional<std::string> opened = ChangeDirectory(path);
+  if (!opened) return false;
+  directory_ = *opened;
+  FillDirectoryList();
+  FillFileList();
+  SyncDrive();
+  return true;
+}
+
+void TfMain::OpenDirectoryItem() {
+  if (QListWidgetItem* item = dlb->currentItem()) SetDirectory(Bytes(item->data(Qt::UserRole)));
+}
+
+void TfMain::ChooseDrive(int index) {
+  if (index < 0 || !SetDirectory(Bytes(dcb->itemData(index)))) SyncDrive();
+}
+
+bool TfMain::SelectFile(const std::string& fileName) {
+  for (int i = 0; i < flb->count(); ++i) {
+    if (Bytes(flb->item(i)->data(Qt::UserRole)) == fileName) {
+      flb->setCurrentRow(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TfMain::FormCreate() {
+  Colours[1] = 0x00DFDFDF;
+  Colours[2] = 0x00BFFFFF;
+  Settings = std::make_unique<TMiniIni>(services_.SettingsPath, services_.ShowInfo);
+  try {
+    const std::string stored = Settings->ReadString("Directory");
+    if (!stored.empty()) SetDirectory(stored);
+  } catch (const std::exception&) {
+    // A stored folder that cannot be opened is passed over in silence.
+  }
+  SkinStartUp();
+}
+
+void TfMain::FormActivate() {
+  Settings->RestoreBounds(*this);
+  FilesFound = true;
+  if (!FileExists("style")) {
+    services_.ShowAlert("A necessary file is missing|style");
+    FilesFound = false;
+  }
+  if (!FileExists("template")) {
+    services_.ShowAlert("A necessary file is missing|template");
+    FilesFound = false;
+  }
+  if (!FilesFound) buhClick();
+  PaintSwatch(PbTab);
+  PaintSwatch(PbSlide);
+}
+
+void TfMain::FormResize() {
+  if (Tag(this) == 1) return;
+  SetTag(this, 1);
+  AtExit guard{[this] { SetTag(this, 0); }};
+  resize(buCreate->width() + 2 * buCreate->x(), bucancel->y() + bucancel->height() + dcb->y());
+  RefreshSkin();
+}
+
+void TfMain::FormPaint() {
+  // The skin draws its kept picture here; until then the ground is white.
+}
+
+void TfMain::FormDestroy() {
+  if (destroyed_ || !Settings) return;
+  destroyed_ = true;
+  Settings->WriteString("Directory", directory_);
+  SkinStore();
+  Settings->StoreBounds(*this);
+  SkinRelease();
+  try {
+    Settings->Save();
+  } catch (const std::exception& e) {
+    // Reported rather than thrown out of the window's release; the store
+    // must not try again when it goes.
+    Settings->Changed = false;
+    services_.ShowError(e.what());
+  }
+  Settings.reset();
+}
+
+void TfMain::FormMouseMove(int x, int y) { SetEdgeCursor(*this, x, y); }
+
+void TfMain::FormMouseDown(Qt::MouseButton button, int x, int y) {
+  MouseButton b = MouseButton::Other;
+  if (button == Qt::LeftButton) b = MouseButton::Left;
+  else if (button == Qt::RightButton) b = MouseButton::Right;
+  else if (button == Qt::MiddleButton) b = MouseButton::Middle;
+  StartEdgeDrag(*this, b, x, y);
+}
+
+void TfMain::ClearPick() {
+  filePicked_ = false;
+  sourceLines_.clear();
+  m->clear();
+  buCreate->setEnabled(false);
+  buCreate->setText("Create");
+}
+
+void TfMain::flbClick() {
+  std::string name;
+  const QList<QListWidgetItem*> selected = flb->selectedItems();
+  if (!selected.isEmpty()) name = JoinPath(fileListFolder_, Bytes(selected.front()->data(Qt::UserRole)));
+  if (name.empty() || !FileExists(name)) {
+    ClearPick();
+    return;
+  }
+  std::string bytes;
+  try {
+    bytes = ReadFileBytes(name);
+  } catch (const FileError& e) {
+    // An unreadable file is no pick: Create must not pair the old preview
+    // with the new page path.
+    ClearPick();
+    services_.ShowError(e.what());
+    return;
+  }
+  OutputPath = ChangeFileExt(name, ".htm");
+  sourceLines_ = SplitLines(bytes);
+  m->setPlainText(JoinForDisplay(sourceLines_));
+  filePicked_ = true;
+  buCreate->setEnabled(!building_);
+  buCreate->setText(Caption("Create " + OutputPath));
+  std::string fileName = ExtractFileName(name);
+  BaseName = SplitOff(fileName, ".");
+
+  SetTag(cbShowAll, 1);
+  SetTag(cbAuto, 1);
+  cbAutoClick(cbAuto);
+  cbAutoClick(cbShowAll);
+  if (Settings->ReadBool(BaseName + "ShowAll")) cbAutoClick(cbShowAll);
+  if (Settings->ReadBool(BaseName + "Auto")) cbAutoClick(cbAuto);
+  if (const std::int32_t v = Settings->ReadIntegerDef(BaseName + "TabClr", -1); v >= 0)
+    Colours[1] = Color(v);
+  if (const std::int32_t v = Settings->ReadIntegerDef(BaseName + "SlideClr", -1); v >= 0)
+    Colours[2] = Color(v);
+  PaintSwatch(PbTab);
+  PaintSwatch(PbSlide);
+}
+
+void TfMain::buCreateClick() {
+  // The build lets events run: a second click must not start another.
+  if (building_ || !filePicked_) return;
+  building_ = true;
+  buCreate->setEnabled(false);
+
+  PresentationRequest request;
+  request.SourceLines = sourceLines_;
+  request.OutputPath = OutputPath;
+  request.BaseName = BaseName;
+  request.Options.ShowAll = Tag(cbShowAll) == 1;
+  request.Options.Auto = Tag(cbAuto) == 1;
+  request.Options.TabColor = Colours[1];
+  request.Options.SlideColor = Colours[2];
+  request.Settings = Settings.get();
+  const std::string target = OutputPath;
+
+  BuilderCallbacks callbacks;
+  callbacks.ShowInfo = services_.ShowInfo;
+  callbacks.ShowAlert = services_.ShowAlert;
+  callbacks.PromptValue = services_.PromptValue;
+  callbacks.ShowNote = services_.ShowNote;
+  callbacks.BusyCursor = qt::BusyCursor;
+  callbacks.ProcessMessages = qt::ProcessMessages;
+
+  BuildResult result;
+  try {
+    result = BuildPresentation(std::move(request), callbacks);
+  } catch (const std::exception& e) {
+    result.Outcome = BuildOutcome::Failure;
+    result.Error = e.what();
+  }
+  building_ = false;
+  buCreate->setEnabled(filePicked_);
+
+  if (result.Outcome == BuildOutcome::Failure) {
+    services_.ShowError(result.Error);
+  } else if (result.Outcome == BuildOutcome::Done && filePicked_ && OutputPath == target) {
+    // Another file picked meanwhile keeps its own caption.
+    buCreate->setText(Caption("Done : " + OutputPath));
+  }
+}
+
+void TfMain::bucancelClick() { close(); }
+
+void TfMain::cbAutoClick(QObject* sender) {
+  auto* toggle = qobject_cast<ImageBox*>(sender);
+  if (!toggle) return;
+  SetTag(toggle, 1 - Tag(toggle));
+  toggle->SetPicture(Tag(toggle) == 0 ? imgNO->Picture() : imgYES->Picture());
+}
+
+void TfMain::PbTabClick(QObject* sender) {
+  auto* swatch = qobject_cast<PaintBox*>(sender);
+  if (!swatch) return;
+  const int i = Tag(swatch);
+  if (i < 1 || i > 2) return;
+  if (const std::optional<Color> chosen = services_.ChooseColour(Colours[i])) {
+    Colours[i] = *chosen;
+    PaintSwatch(swatch);
+  }
+}
+
+void TfMain::PaintSwatch(PaintBox* swatch) {
+  const int i = Tag(swatch);
+  if (i < 1 || i > 2) return;
+  const Color c = Colours[i];
+  swatch->Paint(qt::ToQColor(c), QString::fromLatin1(ColorToHtml(c)));
+}
+
+void TfMain::SpeedButton1Click() {}
+void TfMain::SpeedButton2Click() {}
+void TfMain::SpeedButton3Click() {}
+
+void TfMain::SpeedButton4Click() {
+  services_.ShowInfo(ExeStamp() +
+                     "|Glenvor 2004"
+                     "|https://glenvor.invalid"
+                     "|"
+                     "|More free 3D effects, skins and other material"
+                     "|are waiting on the web pages above.");
+}
+
+void TfMain::buhClick() {
+  services_.ShowInfo(
+      "Essentaial files:|    Glenvor.exe - Program|    style - Style configuration CSS "
+      "format|    template - HTML base code");
+  services_.ShowInfo(
+      "Text file to use as source (.TXT extension)|  Master heading in HTML followed by 6 "
+      "hyphens|  1st line of each paragraph is slide heading|  Slides are split by blank "
+      "lines|  / puts in a paragraph break|  + and * are list items|  Continuation lines "
+      "start with a space||See Example.txt ");
+}
+
+// ---------------------------------------------------------------- skin hooks
+
+void TfMain::SkinStartUp() {}
+void TfMain::RefreshSkin() {}
+void TfMain::SkinStore() {}
+void TfMain::SkinRelease() {}
+
+// ---------------------------------------------------------------- bounds
+
+std::int32_t TfMain::Left() const { return x(); }
+std::int32_t TfMain::Top() const { return y(); }
+std::int32_t TfMain::Width() const { return width(); }
+std::int32_t TfMain::Height() const { return height(); }
+void TfMain::SetLeft(std::int32_t v) { move(v, y()); }
+void TfMain::SetTop(std::int32_t v) { move(x(), v); }
+void TfMain::SetWidth(std::int32_t v) { resize(v, height()); }
+void TfMain::SetHeight(std::int32_t v) { resize(width(), v); }
+
+// ---------------------------------------------------------------- edges
+
+std::int32_t TfMain::OuterWidth() const { return width(); }
+std::int32_t TfMain::OuterHeight() const { return height(); }
+
+void TfMain::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  if (cursor == crDefault) unsetCursor();
+  else setCursor(ShapeOf(cursor));
+}
+
+void TfMain::ReleaseCapture() {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+void TfMain::SendSysCommand(SysCommand command) {
+  drag_ = Drag{};
+  drag_.pending = true;
+  drag_.command = command;
+  drag_.pressGlobal = lastPressGlobal_;
+  drag_.startGeometry = geometry();
+}
+
+void TfMain::FollowDrag(const QPoint& globalPos) {
+  const QPoint d = globalPos - drag_.pressGlobal;
+  QRect r = drag_.startGeometry;
+  const CommandEdges edges = EdgesOfCommand(drag_.command);
+  if (edges.IsMove()) {
+    r.translate(d);
+  } else {
+    if (edges.Left) r.setLeft(r.left() + d.x());
+    if (edges.Right) r.setRight(r.right() + d.x());
+    if (edges.Top) r.setTop(r.top() + d.y());
+    if (edges.Bottom) r.setBottom(r.bottom() + d.y());
+  }
+  setGeometry(r);
+}
+
+// ---------------------------------------------------------------- events
+
+bool TfMain::event(QEvent* e) {
+  const bool handled = QWidget::event(e);
+  // Activation runs once: coming back from a dialog or another program
+  // must not check the side files again.
+  if (e->type() == QEvent::WindowActivate && !activated_) {
+    activated_ = true;
+    FormActivate();
+  }
+  return handled;
+}
+
+void TfMain::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  FormResize();
+}
+
+void TfMain::paintEvent(QPaintEvent* e) {
+  QWidget::paintEvent(e);
+  FormPaint();
+}
+
+void TfMain::mouseMoveEvent(QMouseEvent* e) {
+  if (drag_.pending) {
+    if (!(e->buttons() & Qt::LeftButton)) {
+      if (drag_.following) releaseMouse();
+      drag_ = Drag{};
+    } else if (drag_.following) {
+      FollowDrag(e->globalPosition().toPoint());
+      return;
+    } else {
+      const QPoint global = e->globalPosition().toPoint();
+      if ((global - drag_.pressGlobal).manhattanLength() < QApplication::startDragDistance()) return;
+      // A window manager moves and sizes best itself; a system move asked
+      // for before the mouse moves would swallow the next click.
+      bool started = false;
+      if (QWindow* window = windowHandle()) {
+        const CommandEdges edges = EdgesOfCommand(drag_.command);
+        if (edges.IsMove()) {
+          started = window->startSystemMove();
+        } else {
+          Qt::Edges qtEdges;
+          if (edges.Left) qtEdges |= Qt::LeftEdge;
+          if (edges.Right) qtEdges |= Qt::RightEdge;
+          if (edges.Top) qtEdges |= Qt::TopEdge;
+          if (edges.Bottom) qtEdges |= Qt::BottomEdge;
+          started = window->startSystemResize(qtEdges);
+        }
+      }
+      if (started) {
+        drag_ = Drag{};
+      } else {
+        drag_.following = true;
+        grabMouse();
+        FollowDrag(global);
+      }
+      return;
+    }
+  }
+  FormMouseMove(qRound(e->position().x()), qRound(e->position().y()));
+}
+
+void TfMain::mousePressEvent(QMouseEvent* e) {
+  lastPressGlobal_ = e->globalPosition().toPoint();
+  FormMouseDown(e->button(), qRound(e->position().x()), qRound(e->position().y()));
+}
+
+void TfMain::mouseReleaseEvent(QMouseEvent* e) {
+  if (drag_.pending && e->button() == Qt::LeftButton) {
+    if (drag_.following) releaseMouse();
+    drag_ = Drag{};
+  }
+  QWidget::mouseReleaseEvent(e);
+}
+
+}  // namespace glenvor

@@ -1,0 +1,171 @@
+#pragma once
+// The program's only window: pick a source text, preview it, set the four
+// options, and Create the page beside it. It has no system frame: it is
+// moved and sized through its own edges and keeps its size fixed.
+
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "settings/miniini.h"
+#include "ui/MainServices.h"
+#include "ui/NoBo.h"
+#include "util/LineList.h"
+#include "util/TextUtil.h"
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+namespace glenvor {
+
+namespace qt {
+class ImageBox;
+class PaintBox;
+}  // namespace qt
+
+class TfMain : public QWidget, public BoundsTarget, public EdgeWindow {
+  Q_OBJECT
+
+ public:
+  explicit TfMain(qt::MainServices services = qt::DefaultMainServices(),
+                  QWidget* parent = nullptr);
+  ~TfMain() override;
+
+  // Controls, in tab order first, then the rest.
+  QPlainTextEdit* m;
+  QPushButton* buCreate;
+  QPushButton* bucancel;
+  QComboBox* dcb;    // mounted file systems, drives dlb
+  QListWidget* dlb;  // the open folder, its ancestors and subfolders
+  QListWidget* flb;  // the open folder's *.txt files
+  QToolButton* SpeedButton1;
+  QToolButton* SpeedButton2;
+  QToolButton* SpeedButton3;
+  QToolButton* SpeedButton4;
+  QToolButton* buh;
+  QLabel* Label1;
+  qt::ImageBox* imgYES;
+  qt::ImageBox* imgNO;
+  qt::ImageBox* cbAuto;
+  qt::ImageBox* cbShowAll;
+  QLabel* Label2;
+  QLabel* Label3;
+  QLabel* Label4;
+  qt::PaintBox* PbTab;
+  qt::PaintBox* PbSlide;
+
+  bool FilesFound = false;
+  std::string OutputPath;
+  std::string BaseName;
+  // The skin's fields (its picture, BitmapNo, ShadeNo) belong here.
+  std::unique_ptr<TMiniIni> Settings;
+  std::array<Color, 3> Colours{};  // [1] tab colour, [2] slide colour
+
+  // The folder open in the directory list (the process's current one).
+  const std::string& Directory() const { return directory_; }
+  // Opens `path` in the directory list; false, with nothing changed, when
+  // it cannot be opened.
+  bool SetDirectory(const std::string& path);
+  // The picked file's lines exactly as read; Create builds from these.
+  const Lines& SourceLines() const { return sourceLines_; }
+  // Selects `fileName` in the file list (as a click on it does); false when
+  // the list does not hold it.
+  bool SelectFile(const std::string& fileName);
+
+  // Handlers.
+  void FormCreate();
+  void FormActivate();
+  void FormResize();
+  void FormPaint();
+  void FormDestroy();
+  void FormMouseMove(int x, int y);
+  void FormMouseDown(Qt::MouseButton button, int x, int y);
+  void flbClick();
+  void buCreateClick();
+  void bucancelClick();
+  void cbAutoClick(QObject* sender);
+  void PbTabClick(QObject* sender);
+  void PaintSwatch(qt::PaintBox* swatch);
+  void SpeedButton1Click();  // "B": next skin bitmap (skin)
+  void SpeedButton2Click();  // "E": next edge shading (skin)
+  void SpeedButton3Click();  // "D": desktop as skin (skin)
+  void SpeedButton4Click();  // "A": About
+  void buhClick();           // "H": Help
+
+  // BoundsTarget: the window's own position and size.
+  std::string ComponentName() const override { return "fMain"; }
+  std::int32_t Left() const override;
+  std::int32_t Top() const override;
+  std::int32_t Width() const override;
+  std::int32_t Height() const override;
+  void SetLeft(std::int32_t v) override;
+  void SetTop(std::int32_t v) override;
+  void SetWidth(std::int32_t v) override;
+  void SetHeight(std::int32_t v) override;
+
+  // EdgeWindow: the frameless move and size.
+  std::int32_t OuterWidth() const override;
+  std::int32_t OuterHeight() const override;
+  TCursor Cursor() const override { return cursor_; }
+  void SetCursor(TCursor cursor) override;
+  void ReleaseCapture() override;
+  void SendSysCommand(SysCommand command) override;
+
+ protected:
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  // Hooks of the skin: start-up in FormCreate, the refresh inside the
+  // FormResize guard, storing its numbers and releasing its picture in
+  // FormDestroy. Until the skin is in, the window stays plain white.
+  void SkinStartUp();
+  void RefreshSkin();
+  void SkinStore();
+  void SkinRelease();
+
+  void BuildControls();
+  void FillDriveList();
+  void SyncDrive();
+  void FillDirectoryList();
+  void FillFileList();
+  void OpenDirectoryItem();
+  void ChooseDrive(int index);
+  void ClearPick();
+  void FollowDrag(const QPoint& globalPos);
+
+  qt::MainServices services_;
+  std::string directory_;
+  std::string fileListFolder_;
+  Lines sourceLines_;
+  bool filePicked_ = false;
+  bool building_ = false;
+  bool activated_ = false;
+  bool destroyed_ = false;
+  TCursor cursor_ = crDefault;
+
+  // A move or size asked for by a press: handed to the window system once
+  // the mouse has moved past the drag distance, or followed here where the
+  // window system refuses.
+  struct Drag {
+    bool pending = false;
+    bool following = false;
+    SysCommand command = scDragMove;
+    QPoint pressGlobal;
+    QRect startGeometry;
+  } drag_;
+  QPoint lastPressGlobal_;
+};
+
+}  // namespace glenvor

@@ -1,0 +1,763 @@
+// The main window driven as a user would: pick, preview, toggles, colours,
+// Create, quit and start again. Every dialog is injected and recorded.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/Controls.h"
+#include "ui/Folders.h"
+#include "ui/main.h"
+#include "util/LineList.h"
+#include "util/System.h"
+
+namespace glenvor {
+namespace {
+
+namespace fs = std::filesystem;
+using qt::Tag;
+
+const char* const kStyle = "body { background: #@SCLR@; }\r\n";
+const char* const kTemplate =
+    "<html><head><title>@TITLE@</title><style>@STYLE@</style></head><body>\r\n"
+    "<script>@AUTO@start(@DELAY@);</script>\r\n";
+
+const std::string kHelp1 =
+    "Essentaial files:|    Glenvor.exe - Program|    style - Style configuration CSS "
+    "format|    template - HTML base code";
+const std::string kHelp2 =
+    "Text file to use as source (.TXT extension)|  Master heading in HTML followed by 6 "
+    "hyphens|  1st line of each paragraph is slide heading|  Slides are split by blank "
+    "lines|  / puts in a paragraph break|  + and * are list items|  Continuation lines "
+    "start with a space||See Example.txt ";
+
+std::vector<std::string> SplitBars(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == '|') parts.emplace_back();
+    else parts.back() += c;
+  }
+  return parts;
+}
+
+// What the window asked of its dialogs, in order.
+struct Call {
+  std::string kind, text;
+  bool operator==(const Call&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Call& c) {
+  return os << c.kind << ": " << c.text;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(work_.isValid() && confDir_.isValid());
+    startDir_ = CurrentDirectory();
+    root_ = CurrentPathOf(work_.path().toStdString());
+    ASSERT_TRUE(ChangeDirectory(root_));
+    settingsPath_ = confDir_.path().toStdString() + "/glenvor.conf";
+    EdgeZone = 0;
+  }
+  void TearDown() override {
+    window_.reset();
+    ChangeDirectory(startDir_);
+  }
+
+  static std::string CurrentPathOf(const std::string& path) {
+    return fs::canonical(path).string();
+  }
+
+  qt::MainServices Services() {
+    qt::MainServices s;
+    s.ShowInfo = [this](const std::string& m) { calls_.push_back({"info", m}); };
+    s.ShowAlert = [this](const std::string& m) { calls_.push_back({"alert", m}); };
+    s.ShowNote = [this](const std::string& m) { calls_.push_back({"note", m}); };
+    s.ShowError = [this](const std::string& m) { calls_.push_back({"error", m}); };
+    s.PromptValue = [this](const std::string& caption, const std::string&, const std::string& initial) {
+      calls_.push_back({"prompt", caption});
+      if (onPrompt_) onPrompt_();
+      return initial;
+    };
+    s.ChooseColour = [this](Color initial) -> std::optional<Color> {
+      colourDialogOpenedWith_.push_back(initial);
+      if (colourAnswers_.empty()) return std::nullopt;
+      const std::optional<Color> answer = colourAnswers_.front();
+      colourAnswers_.pop_front();
+      return answer;
+    };
+    s.SettingsPath = settingsPath_;
+    return s;
+  }
+
+  void Write(const std::string& relative, const std::string& bytes) {
+    const fs::path p = fs::path(root_) / relative;
+    fs::create_directories(p.parent_path());
+    WriteFileBytes(p.string(), bytes);
+  }
+  void WriteSideFiles(const std::string& folder = "") {
+    Write(folder + "style", kStyle);
+    Write(folder + "template", kTemplate);
+  }
+  void WriteSettings(const std::string& text) { WriteFileBytes(settingsPath_, text); }
+  std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+
+  // Makes the window, shows it and lets it become active.
+  TfMain& Start() {
+    window_ = std::make_unique<TfMain>(Services());
+    window_->show();
+    window_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    return *window_;
+  }
+
+  // Quits through the Quit button and releases the window, as the program
+  // does at its end.
+  void Quit() {
+    QTest::mouseClick(window_->bucancel, Qt::LeftButton);
+    EXPECT_FALSE(window_->isVisible());
+    window_.reset();
+  }
+
+  // A click on an entry of the file list.
+  void Pick(const std::string& name) {
+    QListWidget* flb = window_->flb;
+    for (int i = 0; i < flb->count(); ++i) {
+      if (flb->item(i)->data(Qt::UserRole).toByteArray().toStdString() == name) {
+        const QRect r = flb->visualItemRect(flb->item(i));
+        QTest::mouseClick(flb->viewport(), Qt::LeftButton, {}, r.center());
+        return;
+      }
+    }
+    ADD_FAILURE() << "no entry " << name << " in the file list";
+  }
+
+  std::vector<std::string> FileListEntries() const {
+    std::vector<std::string> names;
+    for (int i = 0; i < window_->flb->count(); ++i)
+      names.push_back(window_->flb->item(i)->text().toStdString());
+    return names;
+  }
+
+  std::vector<std::string> PreviewLines() const {
+    std::vector<std::string> lines;
+    for (const QString& l : window_->m->toPlainText().split('\n')) lines.push_back(l.toStdString());
+    return lines;
+  }
+
+  // Sends the window a mouse event of its own surface, as the platform does.
+  void SendMouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, pos, window_->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(window_.get(), &e);
+  }
+
+  static QColor PixelOf(QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); }
+
+  std::string ReadSettingsFile() const { return ReadFileBytes(settingsPath_); }
+
+  QTemporaryDir work_, confDir_;
+  std::string startDir_, root_, settingsPath_;
+  std::unique_ptr<TfMain> window_;
+  std::vector<Call> calls_;
+  std::vector<Color> colourDialogOpenedWith_;
+  std::deque<std::optional<Color>> colourAnswers_;
+  std::function<void()> onPrompt_;
+};
+
+const char* const kSource =
+    "<H1>Birds</H1>\r\n"
+    "------\r\n"
+    "Robins\r\n"
+    "Small and bold\r\n"
+    "* red breast\r\n"
+    "\r\n"
+    "Wrens\r\n"
+    "Tiny\r\n";
+
+TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
+  WriteSideFiles();
+  TfMain& w = Start();
+
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0], (Call{"info", "Warning|The configuration file \"" + settingsPath_ +
+                                         "\" cannot be found"}));
+  EXPECT_EQ(w.geometry(), QRect(10, 122, 460, 667));
+  EXPECT_EQ(w.windowTitle(), "Glenvor");
+  EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(w.Directory(), root_);
+
+  // Made: Create disabled, toggles off and empty, help text in the preview.
+  EXPECT_FALSE(w.buCreate->isEnabled());
+  EXPECT_EQ(w.buCreate->text(), "Create");
+  for (auto* toggle : {w.cbShowAll, w.cbAuto}) {
+    EXPECT_EQ(Tag(toggle), 0);
+    EXPECT_TRUE(toggle->Picture().isNull());
+  }
+  const std::vector<std::string> help = {
+      "Pick a source text file foo.txt",
+      "This will create foo.htm",
+      "",
+      "Edit file called style to alter text element style.",
+      "Hack fille called template at your own risk",
+      "",
+      "",
+      "Text file",
+      "-------------",
+      "Put all HTML for fixed heading at start",
+      "followed by a line of at least six hyphens.",
+      "",
+      "Slides are split by blank lines.",
+      "",
+      "/ indicates a paragraph",
+      "",
+      "* and + at start of lines give <ul>",
+      "and <ol> lists",
+      "",
+      "Continuation lines start with a space,",
+      "otherwise a new text line will be a new",
+      "line in the finished slide.",
+  };
+  EXPECT_EQ(PreviewLines(), help);
+
+  // The swatches are painted at activation with the default colours.
+  EXPECT_EQ(w.PbTab->Text(), "DFDFDF");
+  EXPECT_EQ(w.PbSlide->Text(), "FFFFBF");
+  EXPECT_EQ(PixelOf(w.PbTab, {77, 16}), QColor(0xDF, 0xDF, 0xDF));
+  EXPECT_EQ(PixelOf(w.PbSlide, {63, 16}), QColor(0xFF, 0xFF, 0xBF));
+
+  Quit();
+  const Lines stored = SplitLines(ReadSettingsFile());
+  EXPECT_EQ(stored, (Lines{"Directory=" + root_, "fMainRECT=10|122|470|789"}));
+}
+
+TEST_F(MainWindowTest, ControlsStandWhereDesigned) {
+  WriteSideFiles();
+  TfMain& w = Start();
+  const struct {
+    QWidget* control;
+    QRect geometry;
+    QString hint;
+  } controls[] = {
+      {w.m, {32, 253, 400, 237}, "(Display only - Use your favourite text editor to edit)"},
+      {w.buCreate, {30, 563, 400, 29}, ""},
+      {w.bucancel, {31, 603, 88, 29}, ""},
+      {w.dcb, {32, 35, 195, 23}, ""},
+      {w.dlb, {32, 73, 195, 167}, ""},
+      {w.flb, {236, 36, 195, 205}, ""},
+      {w.SpeedButton1, {215, 608, 24, 24}, "Change skin bitmap"},
+      {w.SpeedButton2, {262, 608, 24, 24}, "Change edge shading"},
+      {w.SpeedButton3, {309, 608, 24, 24}, "Use desktop for skin"},
+      {w.SpeedButton4, {356, 608, 24, 24}, "About"},
+      {w.buh, {403, 608, 24, 24}, "Help"},
+      {w.Label1, {32, 501, 108, 17}, "Allow user to display all slides together"},
+      {w.cbAuto, {380, 501, 17, 18}, ""},
+      {w.cbShowAll, {147, 501, 17, 18}, ""},
+      {w.Label2, {232, 501, 145, 18}, "Automatically go to next slide afrer a delay"},
+      {w.Label3, {32, 527, 79, 17}, "Colour for inactive tabs"},
+      {w.Label4, {225, 527, 95, 18}, "Alter the main slide background"},
+      {w.PbTab, {119, 527, 79, 18}, ""},
+      {w.PbSlide, {333, 527, 65, 18}, ""},
+  };
+  for (const auto& c : controls) {
+    EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
+    EXPECT_EQ(c.control->toolTip(), c.hint) << c.control->objectName().toStdString();
+    EXPECT_EQ(c.control->font().family(), "Arial");
+    EXPECT_EQ(c.control->font().pixelSize(), 15);
+  }
+  EXPECT_EQ(w.bucancel->text(), "Quit");
+  EXPECT_EQ(w.Label1->text(), " Show All button ");
+  EXPECT_EQ(w.Label2->text(), " Automatic sequence ");
+  EXPECT_EQ(w.Label3->text(), "Tab colour ");
+  EXPECT_EQ(w.Label4->text(), " Slide colour ");
+  const QString captions[] = {"B", "E", "D", "A", "H"};
+  QToolButton* speed[] = {w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton4, w.buh};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(speed[i]->text(), captions[i]);
+  EXPECT_FALSE(w.imgYES->isVisible());
+  EXPECT_FALSE(w.imgNO->isVisible());
+  EXPECT_EQ(w.imgYES->Picture().size(), QSize(18, 18));
+  EXPECT_TRUE(w.imgNO->Picture().isNull());
+  EXPECT_EQ(Tag(w.PbTab), 1);
+  EXPECT_EQ(Tag(w.PbSlide), 2);
+  EXPECT_TRUE(w.m->isReadOnly());
+
+  // Tab order: preview, Create, Quit, drives, folders, files.
+  const std::vector<QWidget*> tabOrder = {w.m, w.buCreate, w.bucancel, w.dcb, w.dlb, w.flb};
+  std::vector<QWidget*> chain;
+  QWidget* at = w.m;
+  do {
+    if (std::find(tabOrder.begin(), tabOrder.end(), at) != tabOrder.end()) chain.push_back(at);
+    at = at->nextInFocusChain();
+  } while (at != w.m && chain.size() < 10);
+  EXPECT_EQ(chain, tabOrder);
+  EXPECT_TRUE(w.m->tabChangesFocus());
+}
+
+TEST_F(MainWindowTest, MissingSideFilesAlertThenHelpOnceOnly) {
+  TfMain& w = Start();
+  const std::vector<Call> expected = {
+      {"info", "Warning|The configuration file \"" + settingsPath_ + "\" cannot be found"},
+      {"alert", "A necessary file is missing|style"},
+      {"alert", "A necessary file is missing|template"},
+      {"info", kHelp1},
+      {"info", kHelp2},
+  };
+  EXPECT_EQ(calls_, expected);
+  EXPECT_FALSE(w.FilesFound);
+  EXPECT_TRUE(w.PbTab->Painted() && w.PbSlide->Painted());
+
+  // Coming back from another window does not check again.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(calls_.size(), expected.size());
+}
+
+TEST_F(MainWindowTest, OnlyOneStyleMissingAlertsForIt) {
+  Write("template", kTemplate);
+  TfMain& w = Start();
+  ASSERT_GE(calls_.size(), 3u);
+  EXPECT_EQ(calls_[1], (Call{"alert", "A necessary file is missing|style"}));
+  EXPECT_EQ(calls_[2].kind, "info");
+  EXPECT_EQ(calls_.size(), 4u);
+  EXPECT_FALSE(w.FilesFound);
+}
+
+TEST_F(MainWindowTest, HelpAndAbout) {
+  WriteSideFiles();
+  WriteSettings("");
+  TfMain& w = Start();
+  ASSERT_TRUE(calls_.empty());
+
+  QTest::mouseClick(w.buh, Qt::LeftButton);
+  EXPECT_EQ(calls_, (std::vector<Call>{{"info", kHelp1}, {"info", kHelp2}}));
+  calls_.clear();
+
+  QTest::mouseClick(w.SpeedButton4, Qt::LeftButton);
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].kind, "info");
+  const std::vector<std::string> lines = SplitBars(calls_[0].text);
+  ASSERT_EQ(lines.size(), 6u) << calls_[0].text;
+  EXPECT_EQ(lines[0], ExeStamp());
+  EXPECT_EQ(lines[1], "Glenvor 2004");
+  EXPECT_EQ(lines[2], "https://glenvor.invalid");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_FALSE(lines[4].empty());
+  EXPECT_FALSE(lines[5].empty());
+}
+
+TEST_F(MainWindowTest, FileListShowsTheFoldersTextFilesByName) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("b.txt", "x");
+  Write("A.TXT", "x");
+  Write("c.Txt", "x");
+  Write(".hidden.txt", "x");
+  Write("notes.md", "x");
+  Write("txt", "x");
+  Write("folder.txt/inside.txt", "x");
+  Start();
+  EXPECT_EQ(FileListEntries(), (std::vector<std::string>{"A.TXT", "b.txt", "c.Txt"}));
+}
+
+TEST_F(MainWindowTest, PickingAFileShowsItAndEnablesCreate) {
+  WriteSideFiles();
+  WriteSettings("");
+  // Latin-1 bytes and a lone CR: shown readably, kept as they are.
+  Write("my.talk.txt", "<H1>Caf\xE9</H1>\r------\nOne\r\nTwo");
+  TfMain& w = Start();
+  Pick("my.talk.txt");
+
+  EXPECT_EQ(w.SourceLines(), (Lines{"<H1>Caf\xE9</H1>", "------", "One", "Two"}));
+  EXPECT_EQ(w.m->toPlainText(), QString::fromUtf8("<H1>Caf\u00E9</H1>\n------\nOne\nTwo"));
+  EXPECT_EQ(w.OutputPath, Path("my.talk.htm"));
+  EXPECT_EQ(w.BaseName, "my");
+  EXPECT_TRUE(w.buCreate->isEnabled());
+  EXPECT_EQ(w.buCreate->text().toStdString(), "Create " + Path("my.talk.htm"));
+
+  // UTF-8 text is shown as UTF-8.
+  Write("u.txt", "\xC3\xA9t\xC3\xA9");
+  w.SetDirectory(root_);
+  Pick("u.txt");
+  EXPECT_EQ(w.m->toPlainText(), QString::fromUtf8("\u00E9t\u00E9"));
+}
+
+TEST_F(MainWindowTest, StoredOptionsComeBackWithThePick) {
+  const Color tab = 0x00112233, slide = 0x00445566;  // chosen before the pick
+  const struct {
+    const char* name;
+    std::string stored;
+    bool showAll, autoOn;
+    Color tabAfter, slideAfter;
+  } cases[] = {
+      {"only ShowAll stored", "myShowAll=TRUE\n", true, false, tab, slide},
+      {"both toggles and colours", "myShowAll=TRUE\nmyAuto=TRUE\nmyTabClr=255\nmySlideClr=65280\n",
+       true, true, 0x0000FF, 0x00FF00},
+      {"lower-case true", "myShowAll=true\nmyAuto=True\n", false, false, tab, slide},
+      {"black and negative colours", "myTabClr=0\nmySlideClr=-5\n", false, false, tab, slide},
+      {"hexadecimal colour", "myAuto=TRUE\nmyTabClr=$0000FF\n", false, true, 0x0000FF, slide},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSideFiles();
+    WriteSettings(c.stored);
+    Write("my.notes.txt", kSource);
+    TfMain& w = Start();
+    colourAnswers_ = {tab, slide};
+    QTest::mouseClick(w.PbTab, Qt::LeftButton);
+    QTest::mouseClick(w.PbSlide, Qt::LeftButton);
+    // Toggles set before the pick are reset by it.
+    QTest::mouseClick(w.cbShowAll, Qt::LeftButton);
+    QTest::mouseClick(w.cbAuto, Qt::LeftButton);
+    ASSERT_EQ(Tag(w.cbShowAll), 1);
+
+    Pick("my.notes.txt");
+    EXPECT_EQ(Tag(w.cbShowAll), c.showAll ? 1 : 0);
+    EXPECT_EQ(Tag(w.cbAuto), c.autoOn ? 1 : 0);
+    EXPECT_EQ(w.cbShowAll->Picture().isNull(), !c.showAll);
+    EXPECT_EQ(w.cbAuto->Picture().isNull(), !c.autoOn);
+    EXPECT_EQ(w.Colours[1], c.tabAfter);
+    EXPECT_EQ(w.Colours[2], c.slideAfter);
+    EXPECT_EQ(w.PbTab->Text().toStdString(), ColorToHtml(c.tabAfter));
+    EXPECT_EQ(w.PbSlide->Text().toStdString(), ColorToHtml(c.slideAfter));
+    window_.reset();
+  }
+}
+
+TEST_F(MainWindowTest, TogglesFlipAndShowTheTick) {
+  WriteSideFiles();
+  WriteSettings("");
+  TfMain& w = Start();
+  QTest::mouseClick(w.cbAuto, Qt::LeftButton);
+  EXPECT_EQ(Tag(w.cbAuto), 1);
+  EXPECT_EQ(w.cbAuto->Picture().toImage(), w.imgYES->Picture().toImage());
+  EXPECT_EQ(w.cbAuto->size(), QSize(18, 18));
+  EXPECT_EQ(Tag(w.cbShowAll), 0);
+  // Off shows nothing, yet the whole area still takes the click.
+  QTest::mouseClick(w.cbAuto, Qt::LeftButton);
+  EXPECT_EQ(Tag(w.cbAuto), 0);
+  EXPECT_TRUE(w.cbAuto->Picture().isNull());
+  QTest::mouseClick(w.cbAuto, Qt::LeftButton, {}, QPoint(16, 17));
+  EXPECT_EQ(Tag(w.cbAuto), 1);
+
+  // The tick: green strokes on a transparent ground.
+  const QImage tick = w.imgYES->Picture().toImage();
+  EXPECT_EQ(tick.pixelColor(0, 17).alpha(), 0);
+  bool green = false;
+  for (int y = 0; y < 18; ++y)
+    for (int x = 0; x < 18; ++x) {
+      const QColor c = tick.pixelColor(x, y);
+      green |= c.alpha() == 255 && c.green() > 100 && c.red() < 50 && c.blue() < 50;
+    }
+  EXPECT_TRUE(green);
+}
+
+TEST_F(MainWindowTest, ColourDialogOpensOnTheSwatchAndCancelKeepsIt) {
+  WriteSideFiles();
+  WriteSettings("");
+  TfMain& w = Start();
+  colourAnswers_ = {std::nullopt, Color(0x00804020)};
+  QTest::mouseClick(w.PbSlide, Qt::LeftButton);
+  EXPECT_EQ(w.Colours[2], 0x00BFFFFFu);
+  EXPECT_EQ(w.PbSlide->Text(), "FFFFBF");
+  QTest::mouseClick(w.PbSlide, Qt::LeftButton);
+  EXPECT_EQ(colourDialogOpenedWith_, (std::vector<Color>{0x00BFFFFF, 0x00BFFFFF}));
+  EXPECT_EQ(w.Colours[2], 0x00804020u);
+  EXPECT_EQ(w.PbSlide->Text(), "204080");
+  EXPECT_EQ(PixelOf(w.PbSlide, {63, 16}), QColor(0x20, 0x40, 0x80));
+  EXPECT_EQ(w.Colours[1], 0x00DFDFDFu);
+}
+
+TEST_F(MainWindowTest, CreateWritesThePageAndRemembersTheOptions) {
+  WriteSideFiles();
+  WriteSettings("; my settings\r\n");
+  Write("birds.txt", std::string(kSource) + "Caf\xE9 au lait\r\n");
+  TfMain& w = Start();
+  Pick("birds.txt");
+  QTest::mouseClick(w.cbShowAll, Qt::LeftButton);
+  colourAnswers_ = {Color(0x00010203)};
+  QTest::mouseClick(w.PbTab, Qt::LeftButton);
+
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  const std::string page = Path("birds.htm");
+  ASSERT_TRUE(FileExists(page)) << ::testing::PrintToString(calls_);
+  EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + page);
+  EXPECT_TRUE(w.buCreate->isEnabled());
+  const std::string written = ReadFileBytes(page);
+  EXPECT_NE(written.find("<H1>Birds</H1>\r\n"), std::string::npos);
+  EXPECT_NE(written.find("Caf\xE9 au lait"), std::string::npos);  // bytes as in the file
+  EXPECT_EQ(w.Settings->ReadString("birdsShowAll"), "TRUE");
+  EXPECT_EQ(w.Settings->ReadString("birdsAuto"), "FALSE");
+  EXPECT_EQ(w.Settings->ReadString("birdsTabClr"), "66051");
+  EXPECT_EQ(w.Settings->ReadString("birdsSlideClr"), "12582911");
+
+  // A second Create runs again on the same preview and keeps the old page.
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  EXPECT_TRUE(FileExists(Path("birds.BAK")));
+  EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + page);
+  EXPECT_TRUE(std::none_of(calls_.begin(), calls_.end(),
+                           [](const Call& c) { return c.kind == "error"; }));
+}
+
+TEST_F(MainWindowTest, CreateFailureShowsTheErrorBox) {
+  Write("template", kTemplate);
+  WriteSettings("");
+  Write("birds.txt", kSource);
+  TfMain& w = Start();
+  Pick("birds.txt");
+  calls_.clear();
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  EXPECT_EQ(calls_, (std::vector<Call>{{"error", "Cannot open file style"}}));
+  EXPECT_FALSE(FileExists(Path("birds.htm")));
+  EXPECT_EQ(w.buCreate->text().toStdString(), "Create " + Path("birds.htm"));
+  EXPECT_TRUE(w.buCreate->isEnabled());
+  EXPECT_EQ(w.Settings->ReadString("birdsShowAll"), "");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowTest, CreateCannotStartTwice) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("birds.txt", kSource);
+  TfMain& w = Start();
+  Pick("birds.txt");
+  QTest::mouseClick(w.cbAuto, Qt::LeftButton);
+  // The delay prompt runs in the middle of the build: a click on Create
+  // then starts nothing.
+  bool enabledDuringBuild = true;
+  onPrompt_ = [&] {
+    enabledDuringBuild = w.buCreate->isEnabled();
+    w.buCreateClick();
+  };
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  EXPECT_FALSE(enabledDuringBuild);
+  EXPECT_EQ(std::count(calls_.begin(), calls_.end(), Call{"prompt", "Delay"}), 1);
+  EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + Path("birds.htm"));
+  EXPECT_TRUE(w.buCreate->isEnabled());
+}
+
+TEST_F(MainWindowTest, FolderBoundsAndOptionsComeBackAtTheNextStart) {
+  WriteSideFiles("talks/");
+  Write("talks/birds.txt", kSource);
+  WriteSettings("");
+  {
+    TfMain& w = Start();
+    ASSERT_TRUE(w.SetDirectory(Path("talks")));
+    Pick("birds.txt");
+    QTest::mouseClick(w.cbAuto, Qt::LeftButton);
+    colourAnswers_ = {Color(0x00ABCDEF), Color(0x00123456)};
+    QTest::mouseClick(w.PbTab, Qt::LeftButton);
+    QTest::mouseClick(w.PbSlide, Qt::LeftButton);
+    onPrompt_ = [] {};
+    QTest::mouseClick(w.buCreate, Qt::LeftButton);
+    ASSERT_TRUE(w.buCreate->text().startsWith("Done : "));
+    w.move(50, 60);
+    Quit();
+  }
+  const Lines stored = SplitLines(ReadSettingsFile());
+  for (const std::string& line :
+       {"Directory=" + Path("talks"), std::string("fMainRECT=50|60|510|727"),
+        std::string("birdsShowAll=FALSE"), std::string("birdsAuto=TRUE"),
+        std::string("birdsTabClr=11259375"), std::string("birdsSlideClr=1193046")})
+    EXPECT_NE(std::find(stored.begin(), stored.end(), line), stored.end()) << line;
+
+  ChangeDirectory(root_);
+  calls_.clear();
+  TfMain& w = Start();
+  EXPECT_TRUE(calls_.empty()) << ::testing::PrintToString(calls_);
+  EXPECT_EQ(w.Directory(), Path("talks"));
+  EXPECT_EQ(CurrentDirectory(), Path("talks"));
+  EXPECT_EQ(w.geometry(), QRect(50, 60, 460, 667));
+  EXPECT_EQ(FileListEntries(), std::vector<std::string>{"birds.txt"});
+  Pick("birds.txt");
+  EXPECT_EQ(Tag(w.cbAuto), 1);
+  EXPECT_EQ(Tag(w.cbShowAll), 0);
+  EXPECT_EQ(w.Colours[1], 0x00ABCDEFu);
+  EXPECT_EQ(w.Colours[2], 0x00123456u);
+}
+
+TEST_F(MainWindowTest, StoredFolderThatCannotBeOpenedIsIgnored) {
+  WriteSideFiles();
+  WriteSettings("Directory=" + Path("gone") + "\r\n");
+  TfMain& w = Start();
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_EQ(w.Directory(), root_);
+  EXPECT_EQ(CurrentDirectory(), root_);
+}
+
+TEST_F(MainWindowTest, VanishedFileClearsThePreview) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("a.txt", kSource);
+  Write("b.txt", kSource);
+  TfMain& w = Start();
+  Pick("a.txt");
+  ASSERT_TRUE(w.buCreate->isEnabled());
+  fs::remove(Path("b.txt"));
+  Pick("b.txt");
+  EXPECT_EQ(w.m->toPlainText(), "");
+  EXPECT_TRUE(w.SourceLines().empty());
+  EXPECT_FALSE(w.buCreate->isEnabled());
+  EXPECT_EQ(w.buCreate->text(), "Create");
+  EXPECT_EQ(w.OutputPath, Path("a.htm"));
+  EXPECT_EQ(w.BaseName, "a");
+  EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(MainWindowTest, UnreadableFileIsNoPick) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("a.txt", kSource);
+  if (geteuid() == 0) {
+    // Root reads every plain file; this one fails at the first read.
+    fs::create_symlink("/proc/self/mem", Path("locked.txt"));
+  } else {
+    Write("locked.txt", kSource);
+    fs::permissions(Path("locked.txt"), fs::perms::none);
+  }
+  TfMain& w = Start();
+  Pick("a.txt");
+  Pick("locked.txt");
+  EXPECT_FALSE(w.buCreate->isEnabled());
+  EXPECT_EQ(w.OutputPath, Path("a.htm"));
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0], (Call{"error", "Cannot open file " + Path("locked.txt")}));
+}
+
+TEST_F(MainWindowTest, OpeningAnotherFolderKeepsThePick) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("birds.txt", kSource);
+  Write("other/x.txt", "x");
+  Write("other/sub/y.txt", "y");
+  TfMain& w = Start();
+  Pick("birds.txt");
+
+  // Enter on the subfolder's entry opens it.
+  QListWidget* dlb = w.dlb;
+  int row = -1;
+  for (int i = 0; i < dlb->count(); ++i)
+    if (dlb->item(i)->data(Qt::UserRole).toByteArray().toStdString() == Path("other")) row = i;
+  ASSERT_GE(row, 0);
+  dlb->setFocus();
+  dlb->setCurrentRow(row);
+  QTest::keyClick(dlb, Qt::Key_Return);
+
+  EXPECT_EQ(w.Directory(), Path("other"));
+  EXPECT_EQ(CurrentDirectory(), Path("other"));
+  EXPECT_EQ(FileListEntries(), std::vector<std::string>{"x.txt"});
+  // The folder list: its ancestors, then the open folder's subfolders.
+  std::vector<std::string> folders;
+  for (int i = 0; i < dlb->count(); ++i)
+    folders.push_back(dlb->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+  std::vector<std::string> expected = DirectoryAncestors(Path("other"));
+  expected.push_back(Path("other/sub"));
+  EXPECT_EQ(folders, expected);
+  EXPECT_EQ(dlb->currentRow(), int(expected.size()) - 2);
+
+  EXPECT_EQ(w.OutputPath, Path("birds.htm"));
+  EXPECT_EQ(w.buCreate->text().toStdString(), "Create " + Path("birds.htm"));
+  EXPECT_TRUE(w.buCreate->isEnabled());
+  EXPECT_EQ(w.SourceLines(), SplitLines(kSource));
+
+  // Create now reads the side files from the folder open, which has none.
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  EXPECT_EQ(calls_.back(), (Call{"error", "Cannot open file style"}));
+  WriteSideFiles("other/");
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  EXPECT_TRUE(FileExists(Path("birds.htm")));
+
+  // A folder that cannot be opened changes nothing.
+  EXPECT_FALSE(w.SetDirectory(Path("missing")));
+  EXPECT_EQ(w.Directory(), Path("other"));
+  EXPECT_EQ(CurrentDirectory(), Path("other"));
+  EXPECT_EQ(FileListEntries(), std::vector<std::string>{"x.txt"});
+}
+
+TEST_F(MainWindowTest, DriveChooserListsTheRootFirst) {
+  WriteSideFiles();
+  WriteSettings("");
+  TfMain& w = Start();
+  ASSERT_GE(w.dcb->count(), 1);
+  EXPECT_EQ(w.dcb->itemData(0).toByteArray(), QByteArray("/"));
+  // Choosing the root opens it.
+  w.dcb->setCurrentIndex(0);
+  emit w.dcb->activated(0);
+  EXPECT_EQ(w.Directory(), "/");
+  EXPECT_EQ(CurrentDirectory(), "/");
+}
+
+TEST_F(MainWindowTest, EscapeQuits) {
+  WriteSideFiles();
+  WriteSettings("");
+  TfMain& w = Start();
+  w.m->setFocus();
+  QTest::keyClick(w.m, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, EdgesShowTheirCursorAndADragEndsAtTheFixedSize) {
+  WriteSideFiles();
+  WriteSettings("");
+  TfMain& w = Start();
+  const struct {
+    QPoint at;
+    Qt::CursorShape shape;
+  } hover[] = {{{3, 300}, Qt::SizeHorCursor},   {{200, 2}, Qt::SizeAllCursor},
+               {{200, 662}, Qt::SizeVerCursor}, {{456, 663}, Qt::SizeFDiagCursor},
+               {{456, 3}, Qt::SizeBDiagCursor}, {{20, 20}, Qt::ArrowCursor}};
+  for (const auto& h : hover) {
+    SendMouse(QEvent::MouseMove, h.at, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(w.cursor().shape(), h.shape) << h.at.x() << "," << h.at.y();
+  }
+
+  // No window manager here: the window follows the mouse itself, and the
+  // size is set back after every change.
+  const struct {
+    QPoint press, to;
+    QPoint topLeftAfter;
+  } drags[] = {
+      {{455, 300}, {520, 330}, {10, 122}},  // right edge
+      {{200, 663}, {210, 700}, {10, 122}},  // bottom edge
+      {{3, 300}, {-37, 300}, {-30, 122}},   // left edge: the left side moves
+      {{200, 3}, {230, 43}, {0, 162}},     // top strip: a move
+  };
+  for (const auto& d : drags) {
+    SendMouse(QEvent::MouseMove, d.press, Qt::NoButton, Qt::NoButton);
+    SendMouse(QEvent::MouseButtonPress, d.press, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(QEvent::MouseMove, d.press + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+    SendMouse(QEvent::MouseMove, d.to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(QEvent::MouseButtonRelease, d.to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(w.size(), QSize(460, 667)) << d.press.x() << "," << d.press.y();
+    EXPECT_EQ(w.pos(), d.topLeftAfter) << d.press.x() << "," << d.press.y();
+  }
+
+  // A right press over an edge starts nothing.
+  const QRect before = w.geometry();
+  SendMouse(QEvent::MouseMove, {3, 300}, Qt::NoButton, Qt::NoButton);
+  SendMouse(QEvent::MouseButtonPress, {3, 300}, Qt::RightButton, Qt::RightButton);
+  SendMouse(QEvent::MouseMove, {60, 300}, Qt::NoButton, Qt::RightButton);
+  SendMouse(QEvent::MouseButtonRelease, {60, 300}, Qt::RightButton, Qt::NoButton);
+  EXPECT_EQ(w.geometry(), before);
+}
+
+}  // namespace
+}  // namespace glenvor
