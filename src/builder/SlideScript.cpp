@@ -31,9 +31,9 @@ void TakeTitle(std::string_view line, std::string& title) {
 
 // Appends text to a script string: backslashes doubled and double quotes
 // escaped, so the slide shows every character as typed. One pass does both
-// because neither escape produces the other's character.
-void AppendEscaped(ScriptText& out, std::string_view text) {
-  out.Reserve(2 * text.size());
+// because neither escape produces the other's character. The caller has
+// reserved room for twice the text.
+void PutEscaped(ScriptText& out, std::string_view text) {
   const char* run = text.data();
   const char* const end = run + text.size();
   for (const char* p = FindEither(run, end, '"', '\\'); p != end;
@@ -96,7 +96,8 @@ void SlidePass::Open(std::string_view line) {
   text_.Append("var pane");
   text_.Append(std::to_string(script_.PaneCount));
   text_.Append(" = \"<h2>");
-  AppendEscaped(text_, line);
+  text_.Reserve(2 * line.size());
+  PutEscaped(text_, line);
   text_.Append("</h2>");
   // The first "</h2>" of the slide lies within what was just written;
   // content only ever grows the text behind it.
@@ -147,12 +148,12 @@ void SlidePass::Content(std::string_view line) {
     breakLine = first != ' ' && !HoldsListEnd(body);
   }
 
-  text_.Reserve(1 + 4 + tags.size() + 3);
+  text_.Reserve(1 + 4 + tags.size() + 2 * body.size() + 3);
   text_.Put(' ');
   if (breakLine) text_.Put("<br>");
   text_.Put(tags);
-  AppendEscaped(text_, body);
-  if (paragraph) text_.Append("<p>");
+  PutEscaped(text_, body);
+  if (paragraph) text_.Put("<p>");
 }
 
 SlideScript BuildSlideScript(const Lines& sourceLines,

@@ -490,3 +490,22 @@ TEST(BackupFile, NameOfTheBackup) {
   EXPECT_TRUE(notes.empty());
   fs::remove_all(dir);
 }
+
+TEST_F(BuildPresentationTest, EmptyCallbacksAreSkipped) {
+  PutSideFiles();
+  Put("birds.htm", "old page");
+  fs::create_directories("birds.BAK/inside");  // backup trouble: a note
+  PresentationRequest request;
+  request.SourceLines = {"1", "2", "3", "4", "5", "6", "7"};  // an alert
+  request.OutputPath = "birds.htm";
+  request.Options.Auto = true;  // a prompt
+  const BuildResult result = BuildPresentation(std::move(request), BuilderCallbacks{});
+  EXPECT_EQ(result.Outcome, BuildOutcome::Done);
+  EXPECT_NE(Get("birds.htm").find("<script>start(10);</script>"), std::string::npos);
+
+  PresentationRequest few;
+  few.SourceLines = {"1", "2"};  // information
+  few.OutputPath = "birds.htm";
+  EXPECT_EQ(BuildPresentation(std::move(few), BuilderCallbacks{}).Outcome,
+            BuildOutcome::NotEnoughText);
+}
