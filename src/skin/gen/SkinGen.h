@@ -1,0 +1,55 @@
+// The skin bitmaps of the main window, drawn by code so that the build needs
+// no binary art: 22 seamless textures, each at a fixed size and colour format.
+// No Qt here: the generator runs on the build host before the Qt layer is built.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace glenvor::skingen {
+
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// A picture in one of the two formats the skin uses. Rows run top to bottom.
+struct Bitmap {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> palette;            // 256 entries when indexed, else empty
+  std::vector<std::uint8_t> indices;   // width * height, when indexed
+  std::vector<Rgb> pixels;             // width * height, when not indexed
+
+  bool Indexed() const { return !palette.empty(); }
+  Rgb At(int x, int y) const;
+};
+
+enum class Format { Rgb24, Palette8 };
+
+struct SkinSpec {
+  const char* name;     // "BG001" ... "BG022"
+  int width;
+  int height;
+  Format format;
+  const char* texture;  // what it shows, for people
+};
+
+constexpr int kSkinCount = 22;
+const std::array<SkinSpec, kSkinCount>& SkinSpecs();
+
+// Draws skin bitmap number 1 ... kSkinCount (its size and format come from
+// SkinSpecs()). Throws std::out_of_range for other numbers.
+Bitmap RenderSkin(int number);
+
+// An uncompressed Windows bitmap file: BITMAPINFOHEADER, bottom-up rows
+// padded to 4 bytes, 24 bits per pixel or 8 bits with a 256-entry palette.
+std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
+
+// Writes BG001.bmp ... BG022.bmp into the folder (made when missing).
+// Returns false and sets error on failure.
+bool WriteSkinBitmaps(const std::string& folder, std::string* error);
+
+}  // namespace glenvor::skingen

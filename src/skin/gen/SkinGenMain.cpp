@@ -1,0 +1,29 @@
+// glenvor-skingen OUTPUT_FOLDER: writes the skin bitmaps BG001.bmp ...
+// BG022.bmp, run by the build before the resources are compiled.
+// glenvor-skingen --list: one line per bitmap (name, width, height, bits,
+// texture), for scripts/skin-sheet.
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "skin/gen/SkinGen.h"
+
+int main(int argc, char** argv) {
+  using namespace glenvor::skingen;
+  if (argc != 2) {
+    std::cerr << "usage: glenvor-skingen OUTPUT_FOLDER | --list\n";
+    return 2;
+  }
+  if (std::strcmp(argv[1], "--list") == 0) {
+    for (const SkinSpec& s : SkinSpecs())
+      std::cout << s.name << ' ' << s.width << ' ' << s.height << ' '
+                << (s.format == Format::Palette8 ? 8 : 24) << ' ' << s.texture << '\n';
+    return 0;
+  }
+  std::string error;
+  if (!WriteSkinBitmaps(argv[1], &error)) {
+    std::cerr << "glenvor-skingen: " << error << "\n";
+    return 1;
+  }
+  return 0;
+}
