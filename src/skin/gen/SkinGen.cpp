@@ -68,11 +68,21 @@ std::vector<Rgb> Ramp(std::initializer_list<Stop> stops) {
   return palette;
 }
 
+// What to draw: a w x h tile with its seed. The sampling window may be moved
+// by whole tiles (origin), which must not change the picture: that is what
+// makes the tile seamless, and RenderSkin's tests check it.
+struct Tile {
+  int w, h;
+  std::uint32_t seed;
+  double ox = 0, oy = 0;
+};
+
 using Field = std::function<double(double x, double y)>;
 using Paint = std::function<Col(double x, double y)>;
 
 // Samples at pixel centres; the field is in [0, 1] and picks a ramp entry.
-Bitmap Indexed(int w, int h, std::vector<Rgb> palette, const Field& field) {
+Bitmap Indexed(const Tile& tile, std::vector<Rgb> palette, const Field& field) {
+  const int w = tile.w, h = tile.h;
   Bitmap b;
   b.width = w;
   b.height = h;
@@ -81,12 +91,13 @@ Bitmap Indexed(int w, int h, std::vector<Rgb> palette, const Field& field) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       b.indices[static_cast<std::size_t>(y) * w + x] =
-          static_cast<std::uint8_t>(std::lround(Clamp01(field(x + 0.5, y + 0.5)) * 255));
+          static_cast<std::uint8_t>(std::lround(Clamp01(field(tile.ox + x + 0.5, tile.oy + y + 0.5)) * 255));
   return b;
 }
 
 // samples x samples points per pixel, for patterns finer than a few pixels.
-Bitmap Direct(int w, int h, const Paint& paint, int samples = 1) {
+Bitmap Direct(const Tile& tile, const Paint& paint, int samples = 1) {
+  const int w = tile.w, h = tile.h;
   Bitmap b;
   b.width = w;
   b.height = h;
@@ -96,7 +107,7 @@ Bitmap Direct(int w, int h, const Paint& paint, int samples = 1) {
       Col sum;
       for (int sy = 0; sy < samples; ++sy)
         for (int sx = 0; sx < samples; ++sx)
-          sum = sum + paint(x + (sx + 0.5) / samples, y + (sy + 0.5) / samples);
+          sum = sum + paint(tile.ox + x + (sx + 0.5) / samples, tile.oy + y + (sy + 0.5) / samples);
       b.pixels[static_cast<std::size_t>(y) * w + x] = ToRgb(sum * (1.0 / (samples * samples)));
     }
   return b;
@@ -108,36 +119,47 @@ double Grain(std::uint32_t seed, double x, double y, int w, int h) {
                       Wrap(static_cast<int>(std::floor(y)), h)) - 1;
 }
 
+// The index of the pixel under (x, y) in a w x h array, wrapping around.
+std::size_t PixelIndex(double x, double y, int w, int h) {
+  return static_cast<std::size_t>(Wrap(static_cast<int>(std::floor(y)), h)) * w +
+         static_cast<std::size_t>(Wrap(static_cast<int>(std::floor(x)), w));
+}
+
 // A woven cloth: threadsX warp threads across, threadsY weft threads down,
 // both whole numbers and multiples of the weave's repeat. onTop(i, j) says
-// whether warp thread i lies over weft thread j. Returns the warp/weft shade
-// ready for colouring: which = 0 for warp, 1 for weft; across is the position
-// across the thread (0..1), along is the pixel position along it.
+// whether warp thread i lies over weft thread j. Says which thread is seen:
+// which = 0 for warp, 1 for weft; across is the position across the thread
+// (0..1), along the pixel position along it, which repeats after length.
 struct WeaveSample {
   int which;
   int thread;
   double across;
   double along;
+  int length;
 };
 
 WeaveSample Weave(double x, double y, int w, int h, int threadsX, int threadsY,
                   const std::function<bool(int, int)>& onTop) {
-  const double u = x * threadsX / w, v = y * threadsY / h;
+  // Half a thread of offset: the tile's edges cut through threads, not
+  // between them, where the weave has its sharpest steps.
+  const double u = x * threadsX / w + 0.5, v = y * threadsY / h + 0.5;
   const int i = Wrap(static_cast<int>(std::floor(u)), threadsX);
   const int j = Wrap(static_cast<int>(std::floor(v)), threadsY);
-  if (onTop(i, j)) return {0, i, Fract(u), y};
-  return {1, j, Fract(v), x};
+  if (onTop(i, j)) return {0, i, Fract(u), y, h};
+  return {1, j, Fract(v), x, w};
 }
 
 // ---------------------------------------------------------------------------
 
 // A light steel band, lighter in the middle, with fine horizontal brushing.
 // Its 10-pixel profile is a whole cosine period, so bands stack seamlessly.
-Bitmap SteelBand(int w, int h, std::uint32_t seed) {
+Bitmap SteelBand(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise brush{seed, w, h, 31, 2, 3, 0.6};
   const TileNoise drift{seed + 10, w, h, 5, 1, 2, 0.5};
   const Col edge = Hex(0xB6C3D1), middle = Hex(0xE6ECF2);
-  return Direct(w, h, [&](double x, double y) {
+  return Direct(tile, [&](double x, double y) {
     const double p = 0.5 - 0.5 * std::cos(kTau * y / h);
     Col c = Mix(edge, middle, p);
     c = Lift(c, 16 * brush(x, y) + 10 * drift(x, y) + 2.0 * Grain(seed + 20, x, y, w, h));
@@ -145,11 +167,13 @@ Bitmap SteelBand(int w, int h, std::uint32_t seed) {
   });
 }
 
-Bitmap Marble(int w, int h, std::uint32_t seed) {
+Bitmap Marble(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise turb{seed, w, h, 2, 2, 5, 0.5};
   const TileNoise fine{seed + 5, w, h, 4, 4, 3, 0.5};
   const TileNoise cloud{seed + 10, w, h, 2, 2, 3, 0.5};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0x8F9A9B}, {0.3, 0xB7BDBB}, {0.6, 0xDEDED9}, {0.85, 0xEFEDE7},
                        {1.0, 0xF9F7F2}}),
                  [&](double x, double y) {
@@ -162,9 +186,11 @@ Bitmap Marble(int w, int h, std::uint32_t seed) {
                  });
 }
 
-Bitmap Clouds(int w, int h, std::uint32_t seed) {
+Bitmap Clouds(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise sky{seed, w, h, 2, 2, 6, 0.55};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0x8DB5DE}, {0.35, 0xA9C8E8}, {0.65, 0xDCE8F4}, {1.0, 0xFBFCFE}}),
                  [&](double x, double y) {
                    const double n = sky(x, y);
@@ -172,25 +198,29 @@ Bitmap Clouds(int w, int h, std::uint32_t seed) {
                  });
 }
 
-Bitmap Sand(int w, int h, std::uint32_t seed) {
+Bitmap Sand(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise warp{seed, w, h, 2, 2, 3, 0.5};
   const TileNoise patch{seed + 10, w, h, 3, 3, 2, 0.5};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0xA88B5E}, {0.3, 0xC8AE80}, {0.6, 0xDCC79D}, {1.0, 0xF0E4C6}}),
                  [&](double x, double y) {
                    const double ripple = std::sin(kTau * (3.0 * x / w + 6.0 * y / h) + 5.0 * warp(x, y));
                    const double g = Grain(seed + 20, x, y, w, h);
                    double v = 0.55 + 0.12 * ripple + 0.25 * patch(x, y) + 0.16 * g;
-                   if (HashUnit(seed + 30, static_cast<int>(x), static_cast<int>(y)) > 0.975) v -= 0.3;
+                   if (Grain(seed + 30, x, y, w, h) > 0.95) v -= 0.3;  // a dark grain here and there
                    return v;
                  });
 }
 
-Bitmap Water(int w, int h, std::uint32_t seed) {
+Bitmap Water(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise a{seed, w, h, 3, 2, 3, 0.5};
   const TileNoise b{seed + 10, w, h, 2, 3, 3, 0.5};
   const TileNoise swell{seed + 20, w, h, 2, 2, 2, 0.5};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0x6FA9C4}, {0.4, 0x8EC3D8}, {0.75, 0xBFE2EC}, {1.0, 0xEDF9FC}}),
                  [&](double x, double y) {
                    // Caustic lines where two warped wave fields cross zero.
@@ -202,10 +232,12 @@ Bitmap Water(int w, int h, std::uint32_t seed) {
                  });
 }
 
-Bitmap Cork(int w, int h, std::uint32_t seed) {
+Bitmap Cork(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileCells granules{seed, w, h, 15, 15, 0.9};
   const TileNoise tone{seed + 10, w, h, 3, 3, 2, 0.5};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0x6E4A2C}, {0.35, 0xA67A4C}, {0.7, 0xCFA574}, {1.0, 0xE6C597}}),
                  [&](double x, double y) {
                    const Cell c = granules(x, y);
@@ -214,16 +246,18 @@ Bitmap Cork(int w, int h, std::uint32_t seed) {
                    double v = 0.45 + 0.35 * shade + 0.25 * tone(x, y);
                    v = v * (0.55 + 0.45 * edge);
                    v += 0.08 * Grain(seed + 20, x, y, w, h);
-                   if (HashUnit(seed + 30, static_cast<int>(x), static_cast<int>(y)) > 0.985) v -= 0.35;
+                   if (Grain(seed + 30, x, y, w, h) > 0.97) v -= 0.35;  // pits
                    return v;
                  });
 }
 
-Bitmap Parchment(int w, int h, std::uint32_t seed) {
+Bitmap Parchment(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise blotch{seed, w, h, 3, 3, 5, 0.65};
   const TileNoise fibre{seed + 10, w, h, 3, 24, 2, 0.5};
   const TileNoise mottle{seed + 20, w, h, 8, 8, 2, 0.5};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0xBB9A68}, {0.35, 0xD4BC8C}, {0.7, 0xE8D8B0}, {1.0, 0xF5EBD0}}),
                  [&](double x, double y) {
                    const double v = 0.62 + 0.55 * blotch(x, y) + 0.12 * fibre(x, y) + 0.15 * mottle(x, y);
@@ -231,14 +265,18 @@ Bitmap Parchment(int w, int h, std::uint32_t seed) {
                  });
 }
 
-Bitmap Slate(int w, int h, std::uint32_t seed) {
+Bitmap Slate(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise warp{seed, w, h, 2, 2, 3, 0.5};
   const TileNoise tone{seed + 20, w, h, 3, 3, 4, 0.5};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0x6F7A88}, {0.4, 0x8E98A6}, {0.75, 0xACB5C0}, {1.0, 0xC6CDD6}}),
                  [&](double x, double y) {
                    // Cleaved layers: flat terraces, each ending in a thin lit edge.
-                   const double t = 5.0 * y / h + 1.0 * x / w + 1.2 * warp(x, y);
+                   // No x term in t: a layer must be the same layer after one
+                   // trip across the tile, or its tone would jump at the edge.
+                   const double t = 5.0 * y / h + 1.2 * warp(x, y);
                    const double terrace = Fract(t);
                    const std::int32_t layer = static_cast<std::int32_t>(std::floor(t));
                    const double level = HashUnit(seed + 40, Wrap(layer, 5), 0);
@@ -248,11 +286,13 @@ Bitmap Slate(int w, int h, std::uint32_t seed) {
                  });
 }
 
-Bitmap Wood(int w, int h, std::uint32_t seed) {
+Bitmap Wood(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise warp{seed, w, h, 2, 2, 3, 0.5};
   const TileNoise knot{seed + 10, w, h, 3, 1, 2, 0.5};
   const TileNoise fibre{seed + 20, w, h, 3, 125, 2, 0.5};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0x94633A}, {0.3, 0xB3804F}, {0.65, 0xD2A574}, {1.0, 0xE8C89C}}),
                  [&](double x, double y) {
                    // Growth rings run along x: a whole number of them down the tile.
@@ -263,19 +303,22 @@ Bitmap Wood(int w, int h, std::uint32_t seed) {
                  });
 }
 
-Bitmap Linen(int w, int h, std::uint32_t seed) {
+Bitmap Linen(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const int tx = 2 * std::lround(w / 2.6 / 2), ty = 2 * std::lround(h / 2.6 / 2);
   const TileNoise slub{seed, w, h, 3, 3, 2, 0.5};
   const Col base = Hex(0xDCD8CC);
   return Direct(
-      w, h,
+      tile,
       [&](double x, double y) {
         const WeaveSample s = Weave(x, y, w, h, tx, ty, [](int i, int j) { return (i + j) % 2 == 0; });
         const std::uint32_t key = seed + 100U * static_cast<std::uint32_t>(s.which + 1);
         // Irregular yarn: each thread has its tone and thick and thin places.
         const double thread = 2 * HashUnit(key, s.thread, 0) - 1;
-        const double along = 2 * HashUnit(key + 1, s.thread,
-                                          Wrap(static_cast<int>(s.along / 7), s.which ? (w + 6) / 7 : (h + 6) / 7)) - 1;
+        const int pieces = static_cast<int>(std::lround(s.length / 7.0));  // about 7 pixels each
+        const int piece = static_cast<int>(std::floor(s.along * pieces / s.length));
+        const double along = 2 * HashUnit(key + 1, s.thread, Wrap(piece, pieces)) - 1;
         const double round = std::sin(3.14159265358979 * s.across);
         double v = -22 * (1 - round) + 7 * thread + 4 * along + 10 * slub(x, y);
         return Lift(base, v);
@@ -283,18 +326,22 @@ Bitmap Linen(int w, int h, std::uint32_t seed) {
       3);
 }
 
-Bitmap BrushedMetal(int w, int h, std::uint32_t seed) {
+Bitmap BrushedMetal(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise streak{seed, w, h, 3, h, 2, 0.5};
   const TileNoise drift{seed + 10, w, h, 2, 7, 2, 0.5};
   const Col base = Hex(0xC8CBD0);
-  return Direct(w, h, [&](double x, double y) {
+  return Direct(tile, [&](double x, double y) {
     const double sheen = std::cos(kTau * (1.0 * x / w + 1.0 * y / h));
     const double v = 22 * streak(x, y) + 10 * drift(x, y) + 9 * sheen + 3 * Grain(seed + 20, x, y, w, h);
     return Lift(base, v);
   });
 }
 
-Bitmap Denim(int w, int h, std::uint32_t seed) {
+Bitmap Denim(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   // Twill ridges about 4 pixels apart: whole numbers of them across and down
   // (7 and 6 on 43x34), so the diagonal wraps; dyed warp threads run down,
   // the pale weft shows in the grooves. The tile is small and repeats often,
@@ -303,7 +350,7 @@ Bitmap Denim(int w, int h, std::uint32_t seed) {
   const TileNoise slub{seed + 10, w, h, 3, 8, 2, 0.5};
   const Col indigo = Hex(0x7C9BC5), weft = Hex(0xD2DAE6);
   return Direct(
-      w, h,
+      tile,
       [&](double x, double y) {
         const double ridge = std::sin(kTau * (7.0 * x / w + 6.0 * y / h));
         const double tone = 2 * HashUnit(seed + 20, Wrap(static_cast<int>(std::floor(x)), w), 0) - 1;
@@ -314,29 +361,33 @@ Bitmap Denim(int w, int h, std::uint32_t seed) {
       3);
 }
 
-Bitmap Leather(int w, int h, std::uint32_t seed) {
+Bitmap Leather(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileCells grain{seed, w, h, 17, 21, 0.9};
   const TileNoise tone{seed + 10, w, h, 2, 2, 3, 0.5};
   const Col base = Hex(0xC99A6C);
-  return Direct(w, h, [&](double x, double y) {
+  return Direct(tile, [&](double x, double y) {
     const Cell c = grain(x, y);
     // Pebbles: high in the middle of a cell, sinking into the creases, lit
     // from the top left.
     const double height = (c.f2 - c.f1) / (c.f2 + c.f1);
     const double crease = 1 - SmoothStep(0.0, 0.25, height);
     const double lit = -(c.dx + c.dy) / (c.f1 + c.f2 + 1e-9);
-    const double pore = HashUnit(seed + 30, Wrap(static_cast<int>(x), w), Wrap(static_cast<int>(y), h)) > 0.97 ? -8 : 0;
+    const double pore = Grain(seed + 30, x, y, w, h) > 0.94 ? -8 : 0;
     const double v = -16 * crease + 14 * lit + 22 * tone(x, y) + pore + 3 * Grain(seed + 20, x, y, w, h);
     return Lift(base, v);
   }, 2);
 }
 
-Bitmap Granite(int w, int h, std::uint32_t seed) {
+Bitmap Granite(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileCells crystals{seed, w, h, 66, 48, 0.95};
   const TileNoise tone{seed + 10, w, h, 3, 2, 3, 0.5};
   // Three minerals on three stretches of the ramp: dark mica, grey quartz,
   // pale pink feldspar.
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0x77777A}, {0.2, 0x929296}, {0.22, 0xA9A9AC}, {0.6, 0xD3D2D0},
                        {0.62, 0xC9AFA5}, {1.0, 0xE9D6CE}}),
                  [&](double x, double y) {
@@ -350,7 +401,9 @@ Bitmap Granite(int w, int h, std::uint32_t seed) {
                  });
 }
 
-Bitmap Paper(int w, int h, std::uint32_t seed) {
+Bitmap Paper(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise cloud{seed, w, h, 3, 3, 4, 0.6};
   // Short fibres scattered over the sheet, drawn with wrap-around.
   std::vector<double> fibres(static_cast<std::size_t>(w) * h, 0.0);
@@ -369,16 +422,18 @@ Bitmap Paper(int w, int h, std::uint32_t seed) {
     }
   }
   const Col base = Hex(0xF0ECE1);
-  return Direct(w, h, [&](double x, double y) {
-    const double f = fibres[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)];
+  return Direct(tile, [&](double x, double y) {
+    const double f = fibres[PixelIndex(x, y, w, h)];
     return Lift(base, 12 * cloud(x, y) + 7 * f + 2.5 * Grain(seed + 20, x, y, w, h));
   });
 }
 
-Bitmap MossField(int w, int h, std::uint32_t seed) {
+Bitmap MossField(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise clump{seed, w, h, 4, 3, 4, 0.55};
   const TileNoise tuft{seed + 10, w, h, 25, 18, 2, 0.5};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0x55703A}, {0.35, 0x7D9650}, {0.7, 0xA3B870}, {1.0, 0xC9D696}}),
                  [&](double x, double y) {
                    const double ridge = 1 - 2 * std::fabs(tuft(x, y));
@@ -387,19 +442,23 @@ Bitmap MossField(int w, int h, std::uint32_t seed) {
                  });
 }
 
-Bitmap Canvas(int w, int h, std::uint32_t seed) {
+Bitmap Canvas(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const int tx = 2 * std::lround(w / 5.0 / 2), ty = 2 * std::lround(h / 5.0 / 2);
   const TileNoise tone{seed, w, h, 2, 2, 3, 0.5};
   const Col warp = Hex(0xD8CAA8), weft = Hex(0xD2C29E);
   return Direct(
-      w, h,
+      tile,
       [&](double x, double y) {
         const WeaveSample s = Weave(x, y, w, h, tx, ty, [](int i, int j) { return (i + j) % 2 == 0; });
         const std::uint32_t key = seed + 100U * static_cast<std::uint32_t>(s.which + 1);
         const double thread = 2 * HashUnit(key, s.thread, 0) - 1;
         const double round = std::sin(3.14159265358979 * s.across);
-        // Twist of the yarn: faint diagonal ridges along the thread.
-        const double twist = std::sin(kTau * (s.along / 2.5 + s.across));
+        // Twist of the yarn: faint diagonal ridges along the thread, about
+        // 2.5 pixels apart and a whole number of them along the tile.
+        const double turns = std::lround(s.length / 2.5);
+        const double twist = std::sin(kTau * (s.along * turns / s.length + s.across));
         Col c = s.which == 0 ? warp : weft;
         c = Lift(c, 8 * thread + 12 * tone(x, y) + 3 * twist);
         return c * (0.72 + 0.28 * std::sqrt(round));
@@ -407,11 +466,13 @@ Bitmap Canvas(int w, int h, std::uint32_t seed) {
       3);
 }
 
-Bitmap Rust(int w, int h, std::uint32_t seed) {
+Bitmap Rust(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileNoise bloom{seed, w, h, 4, 4, 5, 0.6};
   const TileNoise pits{seed + 10, w, h, 9, 8, 2, 0.5};
   const TileNoise runs{seed + 15, w, h, 7, 2, 2, 0.5};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0x8A4A28}, {0.3, 0xAE6436}, {0.6, 0xC98A52}, {0.82, 0xD8AF84},
                        {1.0, 0xC8C2B8}}),
                  [&](double x, double y) {
@@ -421,7 +482,9 @@ Bitmap Rust(int w, int h, std::uint32_t seed) {
                  });
 }
 
-Bitmap Terrazzo(int w, int h, std::uint32_t seed) {
+Bitmap Terrazzo(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   // Entries 0..127 shade the cement; then 8 chip colours of 16 shades each.
   std::vector<Rgb> palette(256);
   const Col cementDark = Hex(0xD6D1C6), cementLight = Hex(0xF0ECE4);
@@ -450,7 +513,7 @@ Bitmap Terrazzo(int w, int h, std::uint32_t seed) {
   };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const double px = x + 0.5, py = y + 0.5;
+      const double px = tile.ox + x + 0.5, py = tile.oy + y + 0.5;
       const double rough = 1.3 * ragged(px, py);
       const Cell a = big(px, py);
       const Cell c = small(px, py);
@@ -468,7 +531,9 @@ Bitmap Terrazzo(int w, int h, std::uint32_t seed) {
   return b;
 }
 
-Bitmap FrostedGlass(int w, int h, std::uint32_t seed) {
+Bitmap FrostedGlass(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   // Fine grain softened by a wrapped 3x3 blur, over gentle cloudiness.
   std::vector<double> grain(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y)
@@ -480,13 +545,15 @@ Bitmap FrostedGlass(int w, int h, std::uint32_t seed) {
     }
   const TileNoise cloud{seed + 10, w, h, 2, 2, 3, 0.5};
   const Col base = Hex(0xD8E6EE);
-  return Direct(w, h, [&](double x, double y) {
-    const double g = grain[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)];
+  return Direct(tile, [&](double x, double y) {
+    const double g = grain[PixelIndex(x, y, w, h)];
     return Lift(base, 9 * g + 12 * cloud(x, y));
   });
 }
 
-Bitmap Brick(int w, int h, std::uint32_t seed) {
+Bitmap Brick(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   // 4 courses of 4 bricks, every other course shifted by half a brick; the
   // grid is offset so the tile's edges cut through bricks, not joints.
   const int courses = 4, perCourse = 4;
@@ -495,11 +562,11 @@ Bitmap Brick(int w, int h, std::uint32_t seed) {
   const TileNoise joint{seed + 10, w, h, 32, 16, 1, 0.5};
   const Col brick = Hex(0xCC9680), mortar = Hex(0xDCD6CA);
   return Direct(
-      w, h,
+      tile,
       [&](double x, double y) {
         const double yy = y + bh / 2;
         const int row = static_cast<int>(std::floor(yy / bh));
-        const double xx = x + bw / 4 + (row % 2) * bw / 2;
+        const double xx = x + bw / 4 + Wrap(row, 2) * bw / 2;
         const int col = static_cast<int>(std::floor(xx / bw));
         const double fx = xx - col * bw, fy = yy - row * bh;
         const double edge = std::min(std::min(fx, bw - fx), std::min(fy, bh - fy));
@@ -516,11 +583,13 @@ Bitmap Brick(int w, int h, std::uint32_t seed) {
       2);
 }
 
-Bitmap Flagstone(int w, int h, std::uint32_t seed) {
+Bitmap Flagstone(const Tile& tile) {
+  const int w = tile.w, h = tile.h;
+  const std::uint32_t seed = tile.seed;
   const TileCells stones{seed, w, h, 5, 6, 0.75};
   const TileNoise wobble{seed + 10, w, h, 12, 12, 2, 0.5};
   const TileNoise surface{seed + 20, w, h, 6, 6, 4, 0.55};
-  return Indexed(w, h,
+  return Indexed(tile,
                  Ramp({{0.0, 0x8C877E}, {0.25, 0xA8A398}, {0.4, 0xBAB4A8}, {0.75, 0xD6D0C4},
                        {1.0, 0xEBE6DC}}),
                  [&](double x, double y) {
@@ -536,7 +605,7 @@ Bitmap Flagstone(int w, int h, std::uint32_t seed) {
 
 struct Entry {
   SkinSpec spec;
-  Bitmap (*draw)(int, int, std::uint32_t);
+  Bitmap (*draw)(const Tile&);
 };
 
 constexpr Format kRgb = Format::Rgb24;
@@ -578,12 +647,14 @@ const std::array<SkinSpec, kSkinCount>& SkinSpecs() {
   return specs;
 }
 
-Bitmap RenderSkin(int number) {
+Bitmap RenderSkin(int number, int tilesRight, int tilesDown) {
   if (number < 1 || number > kSkinCount) throw std::out_of_range("RenderSkin: no such skin bitmap");
   const Entry& e = kEntries[number - 1];
   // Each bitmap has its own seed, so no two share a noise pattern.
-  Bitmap b = e.draw(e.spec.width, e.spec.height, 0x5EED0000U + 977U * static_cast<std::uint32_t>(number));
-  return b;
+  Tile tile{e.spec.width, e.spec.height, 0x5EED0000U + 977U * static_cast<std::uint32_t>(number)};
+  tile.ox = static_cast<double>(tilesRight) * tile.w;
+  tile.oy = static_cast<double>(tilesDown) * tile.h;
+  return e.draw(tile);
 }
 
 bool WriteSkinBitmaps(const std::string& folder, std::string* error) {

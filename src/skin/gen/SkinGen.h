@@ -41,8 +41,10 @@ constexpr int kSkinCount = 22;
 const std::array<SkinSpec, kSkinCount>& SkinSpecs();
 
 // Draws skin bitmap number 1 ... kSkinCount (its size and format come from
-// SkinSpecs()). Throws std::out_of_range for other numbers.
-Bitmap RenderSkin(int number);
+// SkinSpecs()). Throws std::out_of_range for other numbers. tilesRight and
+// tilesDown move the drawn window by whole tiles over the endless texture;
+// a seamless tile looks the same from there (up to rounding).
+Bitmap RenderSkin(int number, int tilesRight = 0, int tilesDown = 0);
 
 // An uncompressed Windows bitmap file: BITMAPINFOHEADER, bottom-up rows
 // padded to 4 bytes, 24 bits per pixel or 8 bits with a 256-entry palette.

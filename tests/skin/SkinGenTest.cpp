@@ -1,0 +1,172 @@
+// The skin bitmap generator: the BMP bytes it writes, and that every texture
+// is seamless, fixed and drawn at its size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "skin/gen/SkinGen.h"
+
+namespace glenvor::skingen {
+namespace {
+
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+TEST(EncodeBmp, RgbRowsRunBottomUpInBgrOrderPaddedToFourBytes) {
+  Bitmap b;
+  b.width = 3;
+  b.height = 2;
+  b.pixels = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9},  // top row
+              {10, 11, 12}, {13, 14, 15}, {16, 17, 18}};
+  const std::vector<std::uint8_t> bytes = EncodeBmp(b);
+
+  ASSERT_EQ(bytes.size(), 14u + 40u + 2 * 12u);
+  EXPECT_EQ(bytes[0], 'B');
+  EXPECT_EQ(bytes[1], 'M');
+  EXPECT_EQ(U32(bytes, 2), bytes.size());
+  EXPECT_EQ(U32(bytes, 10), 54u);         // pixel data offset
+  EXPECT_EQ(U32(bytes, 14), 40u);         // BITMAPINFOHEADER
+  EXPECT_EQ(U32(bytes, 18), 3u);
+  EXPECT_EQ(static_cast<std::int32_t>(U32(bytes, 22)), 2);  // positive: bottom-up
+  EXPECT_EQ(U16(bytes, 26), 1);
+  EXPECT_EQ(U16(bytes, 28), 24);
+  EXPECT_EQ(U32(bytes, 30), 0u);          // uncompressed
+  EXPECT_EQ(U32(bytes, 34), 24u);         // image bytes
+  EXPECT_EQ(U32(bytes, 46), 0u);          // no palette
+
+  const std::vector<std::uint8_t> rows(bytes.begin() + 54, bytes.end());
+  const std::vector<std::uint8_t> expected = {12, 11, 10, 15, 14, 13, 18, 17, 16, 0, 0, 0,
+                                              3, 2, 1, 6, 5, 4, 9, 8, 7, 0, 0, 0};
+  EXPECT_EQ(rows, expected);
+}
+
+TEST(EncodeBmp, IndexedHasA256ColourPaletteAndPaddedIndexRows) {
+  Bitmap b;
+  b.width = 5;
+  b.height = 2;
+  b.palette.resize(256);
+  for (int i = 0; i < 256; ++i)
+    b.palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 7};
+  b.indices = {0, 1, 2, 3, 4, 250, 251, 252, 253, 254};
+  const std::vector<std::uint8_t> bytes = EncodeBmp(b);
+
+  const std::size_t offset = 14 + 40 + 1024;
+  ASSERT_EQ(bytes.size(), offset + 2 * 8);
+  EXPECT_EQ(U32(bytes, 10), offset);
+  EXPECT_EQ(U16(bytes, 28), 8);
+  EXPECT_EQ(U32(bytes, 46), 256u);  // colours used
+  // Palette entries are blue, green, red, 0.
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 54 + 4 * 9, bytes.begin() + 54 + 4 * 10),
+            (std::vector<std::uint8_t>{7, 246, 9, 0}));
+  const std::vector<std::uint8_t> rows(bytes.begin() + offset, bytes.end());
+  EXPECT_EQ(rows, (std::vector<std::uint8_t>{250, 251, 252, 253, 254, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0}));
+}
+
+TEST(EncodeBmp, RejectsInconsistentBitmaps) {
+  Bitmap noPixels;
+  noPixels.width = 2;
+  noPixels.height = 2;
+  noPixels.pixels.resize(3);
+  EXPECT_THROW(EncodeBmp(noPixels), std::invalid_argument);
+
+  Bitmap shortPalette;
+  shortPalette.width = 1;
+  shortPalette.height = 1;
+  shortPalette.palette.resize(16);
+  shortPalette.indices = {0};
+  EXPECT_THROW(EncodeBmp(shortPalette), std::invalid_argument);
+
+  EXPECT_THROW(EncodeBmp(Bitmap{}), std::invalid_argument);
+}
+
+TEST(RenderSkin, DrawsEachBitmapAtItsSizeAndFormat) {
+  ASSERT_EQ(SkinSpecs().size(), 22u);
+  for (int n = 1; n <= kSkinCount; ++n) {
+    const SkinSpec& spec = SkinSpecs()[n - 1];
+    SCOPED_TRACE(spec.name);
+    char expectedName[8];
+    std::snprintf(expectedName, sizeof expectedName, "BG%03d", n);
+    EXPECT_STREQ(spec.name, expectedName);
+    const Bitmap b = RenderSkin(n);
+    EXPECT_EQ(b.width, spec.width);
+    EXPECT_EQ(b.height, spec.height);
+    EXPECT_EQ(b.Indexed(), spec.format == Format::Palette8);
+    const std::size_t count = static_cast<std::size_t>(b.width) * b.height;
+    if (b.Indexed()) {
+      EXPECT_EQ(b.palette.size(), 256u);
+      EXPECT_EQ(b.indices.size(), count);
+    } else {
+      EXPECT_EQ(b.pixels.size(), count);
+    }
+  }
+  EXPECT_THROW(RenderSkin(0), std::out_of_range);
+  EXPECT_THROW(RenderSkin(kSkinCount + 1), std::out_of_range);
+}
+
+// Largest difference of any channel of any pixel.
+int MaxDifference(const Bitmap& a, const Bitmap& b) {
+  int worst = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const Rgb p = a.At(x, y), q = b.At(x, y);
+      worst = std::max({worst, std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+    }
+  return worst;
+}
+
+// Seen from one tile further along the endless texture the picture must be the
+// same: then the right edge runs on into the left edge and the bottom into the
+// top. One level of rounding is allowed. BG001 repeats only downwards.
+TEST(RenderSkin, EveryTileIsTheSamePictureOneTileFurtherOn) {
+  for (int n = 1; n <= kSkinCount; ++n) {
+    SCOPED_TRACE(SkinSpecs()[n - 1].name);
+    const Bitmap home = RenderSkin(n);
+    EXPECT_LE(MaxDifference(home, RenderSkin(n, 0, 1)), 1);
+    EXPECT_LE(MaxDifference(home, RenderSkin(n, 0, -2)), 1);
+    if (n == 1) continue;
+    EXPECT_LE(MaxDifference(home, RenderSkin(n, 1, 0)), 1);
+    EXPECT_LE(MaxDifference(home, RenderSkin(n, -1, 3)), 1);
+  }
+}
+
+TEST(WriteSkinBitmaps, WritesTheSameBytesAsTheEncoderEveryTime) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "skin_gen_test_out" / "nested";
+  std::filesystem::remove_all(folder.parent_path());
+  std::string error;
+  ASSERT_TRUE(WriteSkinBitmaps(folder.string(), &error)) << error;
+  for (int n = 1; n <= kSkinCount; ++n) {
+    const std::string name = SkinSpecs()[n - 1].name;
+    SCOPED_TRACE(name);
+    std::ifstream in(folder / (name + ".bmp"), std::ios::binary);
+    ASSERT_TRUE(in.good());
+    const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(in)),
+                                            std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, EncodeBmp(RenderSkin(n)));
+  }
+  std::filesystem::remove_all(folder.parent_path());
+}
+
+TEST(WriteSkinBitmaps, ReportsAFolderThatCannotBeMade) {
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "skin_gen_test_file";
+  std::ofstream(file) << "x";
+  std::string error;
+  EXPECT_FALSE(WriteSkinBitmaps((file / "sub").string(), &error));
+  EXPECT_NE(error.find("skin_gen_test_file"), std::string::npos) << error;
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace glenvor::skingen
