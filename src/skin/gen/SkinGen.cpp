@@ -158,7 +158,7 @@ Bitmap SteelBand(const Tile& tile) {
   const std::uint32_t seed = tile.seed;
   const TileNoise brush{seed, w, h, 31, 2, 3, 0.6};
   const TileNoise drift{seed + 10, w, h, 5, 1, 2, 0.5};
-  const Col edge = Hex(0xB6C3D1), middle = Hex(0xE6ECF2);
+  const Col edge = Hex(0xBECAD6), middle = Hex(0xE6ECF2);
   return Direct(tile, [&](double x, double y) {
     const double p = 0.5 - 0.5 * std::cos(kTau * y / h);
     Col c = Mix(edge, middle, p);
@@ -244,9 +244,9 @@ Bitmap Cork(const Tile& tile) {
                    const double shade = (c.id >> 8) * (1.0 / 16777216.0);
                    const double edge = SmoothStep(0.0, 1.4, c.f2 - c.f1);
                    double v = 0.45 + 0.35 * shade + 0.25 * tone(x, y);
-                   v = v * (0.55 + 0.45 * edge);
+                   v = v * (0.7 + 0.3 * edge);
                    v += 0.08 * Grain(seed + 20, x, y, w, h);
-                   if (Grain(seed + 30, x, y, w, h) > 0.97) v -= 0.35;  // pits
+                   if (Grain(seed + 30, x, y, w, h) > 0.98) v -= 0.3;  // pits
                    return v;
                  });
 }
@@ -388,14 +388,14 @@ Bitmap Granite(const Tile& tile) {
   // Three minerals on three stretches of the ramp: dark mica, grey quartz,
   // pale pink feldspar.
   return Indexed(tile,
-                 Ramp({{0.0, 0x77777A}, {0.2, 0x929296}, {0.22, 0xA9A9AC}, {0.6, 0xD3D2D0},
+                 Ramp({{0.0, 0x8A8A8E}, {0.2, 0xA2A2A6}, {0.22, 0xA9A9AC}, {0.6, 0xD3D2D0},
                        {0.62, 0xC9AFA5}, {1.0, 0xE9D6CE}}),
                  [&](double x, double y) {
                    const Cell c = crystals(x, y);
                    const double pick = (c.id >> 8) * (1.0 / 16777216.0);
                    const double inside = 0.5 + 0.45 * (2 * HashUnit(c.id, 1, 2) - 1) + 0.4 * tone(x, y);
                    const double g = 0.08 * Grain(seed + 20, x, y, w, h);
-                   if (pick < 0.16) return 0.2 * Clamp01(inside + g);
+                   if (pick < 0.12) return 0.2 * Clamp01(inside + g);
                    if (pick < 0.7) return 0.22 + 0.38 * Clamp01(inside + g);
                    return 0.62 + 0.38 * Clamp01(inside + g);
                  });
