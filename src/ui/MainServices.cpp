@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "dialogs/MessageDialogBx.h"
+#include "skin/SkinQt.h"
 #include "ui/Controls.h"
 
 namespace glenvor::qt {
@@ -30,6 +31,7 @@ MainServices DefaultMainServices() {
     if (!chosen.isValid()) return std::nullopt;
     return FromQColor(chosen);
   };
+  s.DesktopPicture = [](QWidget* window, const QRect& area) { return GrabDesktop(window, area); };
   return s;
 }
 

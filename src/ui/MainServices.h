@@ -2,11 +2,15 @@
 // Everything modal the main window calls, as plain functions: the program
 // wires in the real dialogs, a test records what would have been shown.
 
+#include <QImage>
+#include <QRect>
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "util/TextUtil.h"
+
+class QWidget;
 
 namespace glenvor::qt {
 
@@ -21,6 +25,9 @@ struct MainServices {
   std::function<void(const std::string& message)> ShowError;
   // The colour dialog opened on `initial`; no value when cancelled.
   std::function<std::optional<Color>(Color initial)> ChooseColour;
+  // The desktop's picture of `area` (global coordinates) as if `window`
+  // were not there.
+  std::function<QImage(QWidget* window, const QRect& area)> DesktopPicture;
   // The settings file; empty for the one beside the program.
   std::string SettingsPath;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -18,6 +19,7 @@
 #include <algorithm>
 
 #include "builder/Presentation.h"
+#include "skin/shades.h"
 #include "ui/Controls.h"
 #include "ui/Folders.h"
 #include "ui/QtCallbacks.h"
@@ -248,6 +250,13 @@ void TfMain::BuildControls() {
   SetTag(PbSlide, 2);
   connect(PbSlide, &PaintBox::clicked, this, [this] { PbTabClick(PbSlide); });
 
+  // The controls that would be drawn on the form's own surface rather than
+  // in a window of their own: their bevels go first.
+  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3,
+                                                    SpeedButton4, buh, Label1, imgYES, imgNO, cbAuto,
+                                                    cbShowAll, Label2, Label3, Label4, PbTab, PbSlide})
+    qt::MarkWindowless(w);
+
   setTabOrder(m, buCreate);
   setTabOrder(buCreate, bucancel);
   setTabOrder(bucancel, dcb);
@@ -385,7 +394,11 @@ void TfMain::FormResize() {
 }
 
 void TfMain::FormPaint() {
-  // The skin draws its kept picture here; until then the ground is white.
+  // Only the kept picture is drawn; while a skin is being composed, the
+  // picture last put on the surface stands in for it.
+  QPainter p(this);
+  if (SkinPicture) p.drawImage(0, 0, *SkinPicture);
+  else if (!canvas_.isNull()) p.drawImage(0, 0, canvas_);
 }
 
 void TfMain::FormDestroy() {
@@ -535,9 +548,24 @@ void TfMain::PaintSwatch(PaintBox* swatch) {
   swatch->Paint(qt::ToQColor(c), QString::fromLatin1(ColorToHtml(c)));
 }
 
-void TfMain::SpeedButton1Click() {}
-void TfMain::SpeedButton2Click() {}
-void TfMain::SpeedButton3Click() {}
+// Counted up without overflow, whatever number was stored.
+void TfMain::SpeedButton1Click() {
+  BitmapNo = BitmapNo >= 22 ? 1 : BitmapNo + 1;
+  RefreshSkin();
+}
+
+void TfMain::SpeedButton2Click() {
+  ShadeNo = ShadeNo >= 11 ? 0 : ShadeNo + 1;
+  RefreshSkin();
+}
+
+void TfMain::SpeedButton3Click() {
+  // Always the first profile; the numbers stay, so the next refresh brings
+  // the bitmap skin back.
+  QImage b = qt::ApplyDesktopSkin(*this, ShadeProfiles[0], true);
+  SkinPicture = std::make_unique<QImage>(b.convertToFormat(QImage::Format_RGB32));
+  update();
+}
 
 void TfMain::SpeedButton4Click() {
   services_.ShowInfo(ExeStamp() +
@@ -561,10 +589,55 @@ void TfMain::buhClick() {
 
 // ---------------------------------------------------------------- skin hooks
 
-void TfMain::SkinStartUp() {}
-void TfMain::RefreshSkin() {}
-void TfMain::SkinStore() {}
-void TfMain::SkinRelease() {}
+void TfMain::SkinStartUp() {
+  BitmapNo = Settings->ReadInteger("BitmapNo");
+  ShadeNo = Settings->ReadInteger("ShadeNo");
+  BuildShadeProfiles();
+}
+
+void TfMain::RefreshSkin() {
+  if (SkinPicture) {
+    SkinPicture.reset();
+    ProcessMessages();
+  }
+  // Start from the plain window: white surface and controls.
+  canvas_ = QImage();
+  repaint();
+  ProcessMessages();
+  if (BitmapNo < 1) BitmapNo = 8;
+  if (ShadeNo < 0) ShadeNo = 0;
+  // Only 0 to 11 have profiles; a stored number past them must not index
+  // beyond the table.
+  if (ShadeNo > 11) ShadeNo = 0;
+  std::string number = std::to_string(BitmapNo);
+  if (number.size() < 2) number = "0" + number;
+  qt::ApplySkin(*this, ShadeProfiles[std::size_t(ShadeNo)], "BG0" + number);
+  qt::BevelControls(*this);
+  SkinPicture = std::make_unique<QImage>(qt::SnapshotWindow(*this).convertToFormat(QImage::Format_RGB32));
+  update();
+}
+
+void TfMain::SkinStore() {
+  Settings->WriteInteger("BitmapNo", BitmapNo);
+  Settings->WriteInteger("ShadeNo", ShadeNo);
+}
+
+void TfMain::SkinRelease() { SkinPicture.reset(); }
+
+// ---------------------------------------------------------------- surface
+
+void TfMain::DrawPicture(const QImage& picture) {
+  canvas_ = picture;
+  repaint();
+}
+
+void TfMain::PaintDesktop() {
+  const QImage desktop = services_.DesktopPicture ? services_.DesktopPicture(this, geometry()) : QImage();
+  canvas_ = qt::WorkingPicture(desktop, size());
+  repaint();
+}
+
+void TfMain::ProcessMessages() { qt::ProcessMessages(); }
 
 // ---------------------------------------------------------------- bounds
 

@@ -3,6 +3,7 @@
 // options, and Create the page beside it. It has no system frame: it is
 // moved and sized through its own edges and keeps its size fixed.
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "settings/miniini.h"
+#include "skin/SkinQt.h"
 #include "ui/MainServices.h"
 #include "ui/NoBo.h"
 #include "util/LineList.h"
@@ -30,7 +32,10 @@ class ImageBox;
 class PaintBox;
 }  // namespace qt
 
-class TfMain : public QWidget, public BoundsTarget, public EdgeWindow {
+class TfMain : public QWidget,
+               public BoundsTarget,
+               public EdgeWindow,
+               public qt::SkinWindow {
   Q_OBJECT
 
  public:
@@ -64,7 +69,11 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow {
   bool FilesFound = false;
   std::string OutputPath;
   std::string BaseName;
-  // The skin's fields (its picture, BitmapNo, ShadeNo) belong here.
+  // The finished look (skin, shaded edges, bevels) that every repaint
+  // draws; absent until the first skin is composed.
+  std::unique_ptr<QImage> SkinPicture;
+  std::int32_t BitmapNo = 0;  // skin bitmap, 1 to 22 in use
+  std::int32_t ShadeNo = 0;   // shade profile, 0 to 11 in use
   std::unique_ptr<TMiniIni> Settings;
   std::array<Color, 3> Colours{};  // [1] tab colour, [2] slide colour
 
@@ -118,6 +127,13 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow {
   void ReleaseCapture() override;
   void SendSysCommand(SysCommand command) override;
 
+  // SkinWindow: the window's own surface under its controls.
+  QWidget& Form() override { return *this; }
+  QImage CurrentPicture() override { return canvas_; }
+  void DrawPicture(const QImage& picture) override;
+  void PaintDesktop() override;
+  void ProcessMessages() override;
+
  protected:
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -127,9 +143,9 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  // Hooks of the skin: start-up in FormCreate, the refresh inside the
-  // FormResize guard, storing its numbers and releasing its picture in
-  // FormDestroy. Until the skin is in, the window stays plain white.
+  // The skin: start-up in FormCreate, the refresh inside the FormResize
+  // guard and on "B" and "E", storing its numbers and releasing its
+  // picture in FormDestroy.
   void SkinStartUp();
   void RefreshSkin();
   void SkinStore();
@@ -154,6 +170,8 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow {
   bool activated_ = false;
   bool destroyed_ = false;
   TCursor cursor_ = crDefault;
+  // What was last drawn on the window's own surface; none is plain white.
+  QImage canvas_;
 
   // A move or size asked for by a press: handed to the window system once
   // the mouse has moved past the drag distance, or followed here where the

@@ -21,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "skin/SkinBitmaps.h"
+#include "skin/SkinQt.h"
+#include "skin/shades.h"
 #include "ui/Controls.h"
 #include "ui/Folders.h"
 #include "ui/main.h"
@@ -102,6 +105,12 @@ class MainWindowTest : public ::testing::Test {
       colourAnswers_.pop_front();
       return answer;
     };
+    s.DesktopPicture = [this](QWidget*, const QRect& area) {
+      ++desktopGrabs_;
+      QImage desktop(area.size(), QImage::Format_RGB32);
+      desktop.fill(kDesktop);
+      return desktop;
+    };
     s.SettingsPath = settingsPath_;
     return s;
   }
@@ -178,6 +187,8 @@ class MainWindowTest : public ::testing::Test {
   std::vector<Color> colourDialogOpenedWith_;
   std::deque<std::optional<Color>> colourAnswers_;
   std::function<void()> onPrompt_;
+  int desktopGrabs_ = 0;
+  static inline const QColor kDesktop{10, 120, 200};
 };
 
 const char* const kSource =
@@ -243,7 +254,7 @@ TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
 
   Quit();
   const Lines stored = SplitLines(ReadSettingsFile());
-  EXPECT_EQ(stored, (Lines{"Directory=" + root_, "fMainRECT=10|122|470|789"}));
+  EXPECT_EQ(stored, (Lines{"Directory=" + root_, "BitmapNo=8", "ShadeNo=0", "fMainRECT=10|122|470|789"}));
 }
 
 TEST_F(MainWindowTest, ControlsStandWhereDesigned) {
@@ -757,6 +768,127 @@ TEST_F(MainWindowTest, EdgesShowTheirCursorAndADragEndsAtTheFixedSize) {
   SendMouse(QEvent::MouseMove, {60, 300}, Qt::NoButton, Qt::RightButton);
   SendMouse(QEvent::MouseButtonRelease, {60, 300}, Qt::RightButton, Qt::NoButton);
   EXPECT_EQ(w.geometry(), before);
+}
+
+
+// ---------------------------------------------------------------- skin
+
+// The core colour of a kept picture's pixel.
+Color SkinAt(const TfMain& w, int x, int y) {
+  const QColor c = w.SkinPicture->pixelColor(x, y);
+  return Color(c.blue()) << 16 | Color(c.green()) << 8 | Color(c.red());
+}
+
+Color TileAt(const std::string& name, int x, int y) {
+  QImage tile = qt::LoadSkinBitmap(name);
+  EXPECT_FALSE(tile.isNull()) << name;
+  const QColor c = tile.pixelColor(x % tile.width(), y % tile.height());
+  return Color(c.blue()) << 16 | Color(c.green()) << 8 | Color(c.red());
+}
+
+// (240, 20) lies clear of every control's frame and of the edge shading.
+constexpr int kClearX = 240, kClearY = 20;
+
+TEST_F(MainWindowTest, SkinFirstRunComposesBitmapEightWithProfileZero) {
+  WriteSideFiles();
+  {
+    TfMain unshown(Services());
+    EXPECT_FALSE(unshown.SkinPicture) << "no picture before the first composition";
+  }
+  TfMain& w = Start();
+  EXPECT_EQ(w.BitmapNo, 8);
+  EXPECT_EQ(w.ShadeNo, 0);
+  ASSERT_TRUE(w.SkinPicture);
+  EXPECT_EQ(w.SkinPicture->size(), QSize(460, 667));
+
+  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt("BG008", kClearX, kClearY));
+  // The corner lies on ring 0's column and row: 50 % twice.
+  EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(TileAt("BG008", 0, 0), 50), 50));
+  // Ring 1 of Create's dark left side.
+  EXPECT_EQ(SkinAt(w, 29, 575), TintPixel(TileAt("BG008", 29, 575), 75));
+  // Hidden pictures get no frame: inside imgNO's would-be ring 5.
+  EXPECT_EQ(SkinAt(w, 311, 410), TileAt("BG008", 311, 410));
+
+  // A repaint draws the kept picture.
+  EXPECT_EQ(PixelOf(&w, {kClearX, kClearY}), w.SkinPicture->pixelColor(kClearX, kClearY));
+  EXPECT_EQ(PixelOf(&w, {0, 0}), w.SkinPicture->pixelColor(0, 0));
+}
+
+TEST_F(MainWindowTest, SkinButtonsCycleAndTheNumbersAreStored) {
+  WriteSideFiles();
+  WriteSettings("BitmapNo=22\r\nShadeNo=11\r\n");
+  TfMain& w = Start();
+  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt("BG022", kClearX, kClearY));
+
+  QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
+  EXPECT_EQ(w.BitmapNo, 1);
+  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt("BG001", kClearX, kClearY));
+  EXPECT_EQ(PixelOf(&w, {kClearX, kClearY}), w.SkinPicture->pixelColor(kClearX, kClearY));
+
+  QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+  EXPECT_EQ(w.ShadeNo, 0);
+  EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(TileAt("BG001", 0, 0), 50), 50));
+  QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+  EXPECT_EQ(w.ShadeNo, 1);
+  EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(TileAt("BG001", 0, 0), 99), 99));
+
+  Quit();
+  const Lines stored = SplitLines(ReadSettingsFile());
+  EXPECT_NE(std::find(stored.begin(), stored.end(), "BitmapNo=1"), stored.end());
+  EXPECT_NE(std::find(stored.begin(), stored.end(), "ShadeNo=1"), stored.end());
+}
+
+TEST_F(MainWindowTest, SkinStoredNumbersOutOfRange) {
+  WriteSideFiles();
+  struct Case {
+    const char* stored;
+    int bitmapNo, shadeNo;
+    bool tiled;
+  };
+  const Case cases[] = {
+      {"BitmapNo=0\r\nShadeNo=-1\r\n", 8, 0, true},
+      {"BitmapNo=-5\r\nShadeNo=abc\r\n", 8, 0, true},
+      // No picture BG023: only the shaded edges and the bevels.
+      {"BitmapNo=23\r\nShadeNo=3\r\n", 23, 3, false},
+      // No profile past 11: the first one in its place.
+      {"BitmapNo=2\r\nShadeNo=15\r\n", 2, 0, true},
+      {"BitmapNo=2\r\nShadeNo=2147483647\r\n", 2, 0, true},
+  };
+  for (const Case& c : cases) {
+    WriteSettings(c.stored);
+    TfMain& w = Start();
+    EXPECT_EQ(w.BitmapNo, c.bitmapNo) << c.stored;
+    EXPECT_EQ(w.ShadeNo, c.shadeNo) << c.stored;
+    ASSERT_TRUE(w.SkinPicture);
+    const Color ground = c.tiled ? TileAt("BG0" + std::string(c.bitmapNo < 10 ? "0" : "") +
+                                              std::to_string(c.bitmapNo), 0, 0)
+                                 : 0x00FFFFFF;
+    const int first = static_cast<unsigned char>(ShadeProfiles[std::size_t(c.shadeNo)][0]);
+    EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(ground, first), first)) << c.stored;
+    if (!c.tiled) EXPECT_EQ(SkinAt(w, kClearX, kClearY), 0x00FFFFFFu) << c.stored;
+    window_.reset();
+  }
+}
+
+TEST_F(MainWindowTest, SkinDesktopButtonUsesProfileZeroUntilTheNextRefresh) {
+  WriteSideFiles();
+  WriteSettings("BitmapNo=4\r\nShadeNo=5\r\n");
+  TfMain& w = Start();
+  QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+  EXPECT_EQ(desktopGrabs_, 1);
+  EXPECT_EQ(w.BitmapNo, 4);
+  EXPECT_EQ(w.ShadeNo, 5);
+  const Color desktop = qt::FromQColor(kDesktop);
+  EXPECT_EQ(SkinAt(w, kClearX, kClearY), desktop);
+  EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(desktop, 50), 50));
+  EXPECT_EQ(PixelOf(&w, {kClearX, kClearY}), kDesktop);
+
+  QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
+  EXPECT_EQ(w.ShadeNo, 6);
+  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt("BG004", kClearX, kClearY));
+  Quit();
+  const Lines stored = SplitLines(ReadSettingsFile());
+  EXPECT_NE(std::find(stored.begin(), stored.end(), "BitmapNo=4"), stored.end());
 }
 
 }  // namespace

@@ -1,0 +1,150 @@
+#include "skin/SkinQt.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include "skin/SkinBitmaps.h"
+
+namespace glenvor::qt {
+
+std::string DefaultSkinName;
+
+namespace {
+
+constexpr const char* kWindowless = "glenvorWindowless";
+
+// The desktop colour where no picture of the desktop can be had.
+const QColor kDesktopColour(0x3A, 0x6E, 0xA5);
+
+}  // namespace
+
+PixelView ViewOf(QImage& image) {
+  if (image.format() != QImage::Format_RGBX8888) image = image.convertToFormat(QImage::Format_RGBX8888);
+  // RGBX8888 keeps its bytes R, G, B, X in memory order, so one pixel read
+  // as a little-endian 32-bit value is XXBBGGRR: the core's colour.
+  static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixel views assume little-endian pixels");
+  return {reinterpret_cast<std::uint32_t*>(image.bits()), image.width(), image.height(),
+          image.bytesPerLine() / 4, 0xFF000000u};
+}
+
+QImage WorkingPicture(const QImage& picture, const QSize& size) {
+  if (picture.size() == size && picture.format() == QImage::Format_RGBX8888) return picture.copy();
+  QImage out(size, QImage::Format_RGBX8888);
+  out.fill(Qt::white);
+  if (!picture.isNull()) {
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, picture);
+  }
+  return out;
+}
+
+void MarkWindowless(QWidget* control) { control->setProperty(kWindowless, true); }
+
+bool IsWindowless(const QWidget* control) { return control->property(kWindowless).toBool(); }
+
+std::vector<QWidget*> ChildControls(QWidget& form) {
+  std::vector<QWidget*> windowless, windowed;
+  for (QObject* child : form.children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (!w || w->isWindow()) continue;  // dialogs and menus are no controls
+    (IsWindowless(w) ? windowless : windowed).push_back(w);
+  }
+  windowless.insert(windowless.end(), windowed.begin(), windowed.end());
+  return windowless;
+}
+
+QImage SnapshotWindow(SkinWindow& window) {
+  return WorkingPicture(window.CurrentPicture(), window.Form().size());
+}
+
+QImage ApplySkin(SkinWindow& window, const ShadeProfile& profile, const std::string& skinName) {
+  const std::string name = skinName == "DEFAULT" ? DefaultSkinName : skinName;
+  QImage tile;
+  if (!name.empty()) {
+    if (name == "WALLPAPER") window.PaintDesktop();
+    else tile = LoadSkinBitmap(name);  // none for a name without a bitmap
+    window.ProcessMessages();
+  }
+  QImage b = SnapshotWindow(window);
+  if (!tile.isNull()) {
+    tile = WorkingPicture(tile, tile.size());
+    TileBitmap(ViewOf(tile), ViewOf(b));
+    tile = QImage();
+  }
+  ShadeEdges(ViewOf(b), profile, [&window] { window.ProcessMessages(); });
+  window.DrawPicture(b);
+  RepaintChildren(window);
+  return b;
+}
+
+QImage ApplyDesktopSkin(SkinWindow& window, const ShadeProfile& profile, bool paintDesktop) {
+  if (paintDesktop) {
+    window.PaintDesktop();
+    window.ProcessMessages();
+  }
+  QImage b = SnapshotWindow(window);
+  ShadeEdges(ViewOf(b), profile, [&window] { window.ProcessMessages(); });
+  window.DrawPicture(b);
+  RepaintChildren(window);
+  return b;
+}
+
+void RepaintChildren(SkinWindow& window) {
+  for (QWidget* child : ChildControls(window.Form()))
+    if (child->isVisible()) child->repaint();
+}
+
+void BevelControls(SkinWindow& window) {
+  if (!BevelTableBuilt) BuildBevelTable(1);
+  QImage b = SnapshotWindow(window);
+  std::vector<ControlBounds> bounds;
+  for (QWidget* child : ChildControls(window.Form())) {
+    const QRect g = child->geometry();
+    // Hidden as the window is not shown yet is not hidden by choice.
+    bounds.push_back({g.x(), g.y(), g.width(), g.height(), !child->isHidden()});
+  }
+  BevelAll(ViewOf(b), bounds);
+  window.DrawPicture(b);
+}
+
+QImage GrabDesktop(QWidget* window, const QRect& area) {
+  QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+  QImage picture;
+  if (screen && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    // The screen only gives what it shows, so the window steps aside while
+    // the desktop behind it is taken, and the windows that were under it
+    // get a moment to draw themselves.
+    const bool shown = window && window->isVisible();
+    if (shown) {
+      window->hide();
+      QEventLoop settle;
+      QTimer::singleShot(150, &settle, &QEventLoop::quit);
+      settle.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    const QRect s = screen->geometry();
+    picture = screen->grabWindow(0, area.x() - s.x(), area.y() - s.y(), area.width(), area.height())
+                  .toImage();
+    if (shown) {
+      window->show();
+      window->raise();
+      window->activateWindow();
+    }
+  }
+  if (picture.isNull() || picture.size() != area.size()) {
+    QImage plain(area.size(), QImage::Format_RGBX8888);
+    plain.fill(kDesktopColour);
+    if (!picture.isNull()) {
+      QPainter p(&plain);
+      p.drawImage(0, 0, picture);
+    }
+    return plain;
+  }
+  return picture.convertToFormat(QImage::Format_RGBX8888);
+}
+
+}  // namespace glenvor::qt
