@@ -126,25 +126,30 @@ QImage GrabDesktop(QWidget* window, const QRect& area) {
       QTimer::singleShot(150, &settle, &QEventLoop::quit);
       settle.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    // Only the part of the window on this screen can be taken.
     const QRect s = screen->geometry();
-    picture = screen->grabWindow(0, area.x() - s.x(), area.y() - s.y(), area.width(), area.height())
-                  .toImage();
+    const QRect part = area.intersected(s);
+    if (!part.isEmpty()) {
+      const QImage taken =
+          screen->grabWindow(0, part.x() - s.x(), part.y() - s.y(), part.width(), part.height()).toImage();
+      if (!taken.isNull()) {
+        picture = QImage(area.size(), QImage::Format_RGBX8888);
+        picture.fill(kDesktopColour);
+        QPainter p(&picture);
+        p.drawImage(QRect(part.topLeft() - area.topLeft(), part.size()), taken);
+      }
+    }
     if (shown) {
       window->show();
       window->raise();
       window->activateWindow();
     }
   }
-  if (picture.isNull() || picture.size() != area.size()) {
-    QImage plain(area.size(), QImage::Format_RGBX8888);
-    plain.fill(kDesktopColour);
-    if (!picture.isNull()) {
-      QPainter p(&plain);
-      p.drawImage(0, 0, picture);
-    }
-    return plain;
+  if (picture.isNull()) {
+    picture = QImage(area.size(), QImage::Format_RGBX8888);
+    picture.fill(kDesktopColour);
   }
-  return picture.convertToFormat(QImage::Format_RGBX8888);
+  return picture;
 }
 
 }  // namespace glenvor::qt

@@ -99,6 +99,14 @@ TEST(SkinQt, WallpaperAndDesktopSkin) {
   EXPECT_EQ(plain.desktops, 0);
 }
 
+TEST(SkinQt, DesktopWithoutAPictureIsAPlainColourOfTheWindowsSize) {
+  // The offscreen platform shows no desktop.
+  QImage desktop = GrabDesktop(nullptr, QRect(-40, 5, 30, 20));
+  ASSERT_EQ(desktop.size(), QSize(30, 20));
+  EXPECT_EQ(desktop.format(), QImage::Format_RGBX8888);
+  EXPECT_EQ(At(desktop, 0, 0), At(desktop, 29, 19));
+}
+
 TEST(SkinQt, BevelsWindowlessControlsFirstAndSkipsHiddenOnes) {
   BuildBevelTable(1);
   TestForm form({100, 60});
