@@ -93,17 +93,17 @@ TEST(EncodeBmp, RejectsInconsistentBitmaps) {
 }
 
 TEST(RenderSkin, DrawsEachBitmapAtItsSizeAndFormat) {
-  ASSERT_EQ(SkinSpecs().size(), 22u);
+  ASSERT_EQ(SkinLayouts().size(), 22u);
   for (int n = 1; n <= kSkinCount; ++n) {
-    const SkinSpec& spec = SkinSpecs()[n - 1];
-    SCOPED_TRACE(spec.name);
+    const SkinLayout& layout = SkinLayouts()[n - 1];
+    SCOPED_TRACE(layout.name);
     char expectedName[8];
     std::snprintf(expectedName, sizeof expectedName, "BG%03d", n);
-    EXPECT_STREQ(spec.name, expectedName);
+    EXPECT_STREQ(layout.name, expectedName);
     const Bitmap b = RenderSkin(n);
-    EXPECT_EQ(b.width, spec.width);
-    EXPECT_EQ(b.height, spec.height);
-    EXPECT_EQ(b.Indexed(), spec.format == Format::Palette8);
+    EXPECT_EQ(b.width, layout.width);
+    EXPECT_EQ(b.height, layout.height);
+    EXPECT_EQ(b.Indexed(), layout.format == Format::Palette8);
     const std::size_t count = static_cast<std::size_t>(b.width) * b.height;
     if (b.Indexed()) {
       EXPECT_EQ(b.palette.size(), 256u);
@@ -132,7 +132,7 @@ int MaxDifference(const Bitmap& a, const Bitmap& b) {
 // top. One level of rounding is allowed. BG001 repeats only downwards.
 TEST(RenderSkin, EveryTileIsTheSamePictureOneTileFurtherOn) {
   for (int n = 1; n <= kSkinCount; ++n) {
-    SCOPED_TRACE(SkinSpecs()[n - 1].name);
+    SCOPED_TRACE(SkinLayouts()[n - 1].name);
     const Bitmap home = RenderSkin(n);
     EXPECT_LE(MaxDifference(home, RenderSkin(n, 0, 1)), 1);
     EXPECT_LE(MaxDifference(home, RenderSkin(n, 0, -2)), 1);
@@ -149,7 +149,7 @@ TEST(WriteSkinBitmaps, WritesTheSameBytesAsTheEncoderEveryTime) {
   std::string error;
   ASSERT_TRUE(WriteSkinBitmaps(folder.string(), &error)) << error;
   for (int n = 1; n <= kSkinCount; ++n) {
-    const std::string name = SkinSpecs()[n - 1].name;
+    const std::string name = SkinLayouts()[n - 1].name;
     SCOPED_TRACE(name);
     std::ifstream in(folder / (name + ".bmp"), std::ios::binary);
     ASSERT_TRUE(in.good());

@@ -604,7 +604,7 @@ Bitmap Flagstone(const Tile& tile) {
 
 
 struct Entry {
-  SkinSpec spec;
+  SkinLayout layout;
   Bitmap (*draw)(const Tile&);
 };
 
@@ -638,20 +638,20 @@ const Entry kEntries[kSkinCount] = {
 
 }  // namespace
 
-const std::array<SkinSpec, kSkinCount>& SkinSpecs() {
-  static const std::array<SkinSpec, kSkinCount> specs = [] {
-    std::array<SkinSpec, kSkinCount> s{};
-    for (int i = 0; i < kSkinCount; ++i) s[i] = kEntries[i].spec;
+const std::array<SkinLayout, kSkinCount>& SkinLayouts() {
+  static const std::array<SkinLayout, kSkinCount> layouts = [] {
+    std::array<SkinLayout, kSkinCount> s{};
+    for (int i = 0; i < kSkinCount; ++i) s[i] = kEntries[i].layout;
     return s;
   }();
-  return specs;
+  return layouts;
 }
 
 Bitmap RenderSkin(int number, int tilesRight, int tilesDown) {
   if (number < 1 || number > kSkinCount) throw std::out_of_range("RenderSkin: no such skin bitmap");
   const Entry& e = kEntries[number - 1];
   // Each bitmap has its own seed, so no two share a noise pattern.
-  Tile tile{e.spec.width, e.spec.height, 0x5EED0000U + 977U * static_cast<std::uint32_t>(number)};
+  Tile tile{e.layout.width, e.layout.height, 0x5EED0000U + 977U * static_cast<std::uint32_t>(number)};
   tile.ox = static_cast<double>(tilesRight) * tile.w;
   tile.oy = static_cast<double>(tilesDown) * tile.h;
   return e.draw(tile);
@@ -666,7 +666,7 @@ bool WriteSkinBitmaps(const std::string& folder, std::string* error) {
   }
   for (int n = 1; n <= kSkinCount; ++n) {
     const std::vector<std::uint8_t> bytes = EncodeBmp(RenderSkin(n));
-    const std::filesystem::path path = std::filesystem::path(folder) / (std::string(SkinSpecs()[n - 1].name) + ".bmp");
+    const std::filesystem::path path = std::filesystem::path(folder) / (std::string(SkinLayouts()[n - 1].name) + ".bmp");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();

@@ -29,7 +29,7 @@ struct Bitmap {
 
 enum class Format { Rgb24, Palette8 };
 
-struct SkinSpec {
+struct SkinLayout {
   const char* name;     // "BG001" ... "BG022"
   int width;
   int height;
@@ -38,10 +38,10 @@ struct SkinSpec {
 };
 
 constexpr int kSkinCount = 22;
-const std::array<SkinSpec, kSkinCount>& SkinSpecs();
+const std::array<SkinLayout, kSkinCount>& SkinLayouts();
 
 // Draws skin bitmap number 1 ... kSkinCount (its size and format come from
-// SkinSpecs()). Throws std::out_of_range for other numbers. tilesRight and
+// SkinLayouts()). Throws std::out_of_range for other numbers. tilesRight and
 // tilesDown move the drawn window by whole tiles over the endless texture;
 // a seamless tile looks the same from there (up to rounding).
 Bitmap RenderSkin(int number, int tilesRight = 0, int tilesDown = 0);

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (std::strcmp(argv[1], "--list") == 0) {
-    for (const SkinSpec& s : SkinSpecs())
+    for (const SkinLayout& s : SkinLayouts())
       std::cout << s.name << ' ' << s.width << ' ' << s.height << ' '
                 << (s.format == Format::Palette8 ? 8 : 24) << ' ' << s.texture << '\n';
     return 0;
