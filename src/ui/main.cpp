@@ -194,6 +194,13 @@ void TfMain::BuildControls() {
   flb->setUniformItemSizes(true);
   flb->setSelectionMode(QAbstractItemView::SingleSelection);
   connect(flb, &QListWidget::itemSelectionChanged, this, &TfMain::flbClick);
+  // A click on the file already picked reads it again (it may have been
+  // edited since); a click on another file is picked by the selection.
+  flb->viewport()->installEventFilter(this);
+  connect(flb, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    if (item && item == reclicked_) flbClick();
+    reclicked_ = nullptr;
+  });
 
   auto speed = [&](QToolButton*& b, const char* name, int left, const char* caption,
                    const char* hint, void (TfMain::*handler)()) {
@@ -689,6 +696,15 @@ void TfMain::FollowDrag(const QPoint& globalPos) {
 }
 
 // ---------------------------------------------------------------- events
+
+bool TfMain::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == flb->viewport() && e->type() == QEvent::MouseButtonPress) {
+    const auto* press = static_cast<QMouseEvent*>(e);
+    QListWidgetItem* item = flb->itemAt(press->position().toPoint());
+    reclicked_ = item && item->isSelected() ? item : nullptr;
+  }
+  return QWidget::eventFilter(watched, e);
+}
 
 bool TfMain::event(QEvent* e) {
   const bool handled = QWidget::event(e);

@@ -21,6 +21,7 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -136,6 +137,7 @@ class TfMain : public QWidget,
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -172,6 +174,8 @@ class TfMain : public QWidget,
   TCursor cursor_ = crDefault;
   // What was last drawn on the window's own surface; none is plain white.
   QImage canvas_;
+  // The file-list entry pressed while already picked, if any.
+  QListWidgetItem* reclicked_ = nullptr;
 
   // A move or size asked for by a press: handed to the window system once
   // the mouse has moved past the drag distance, or followed here where the

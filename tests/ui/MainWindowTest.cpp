@@ -404,6 +404,12 @@ TEST_F(MainWindowTest, PickingAFileShowsItAndEnablesCreate) {
   EXPECT_TRUE(w.buCreate->isEnabled());
   EXPECT_EQ(w.buCreate->text().toStdString(), "Create " + Path("my.talk.htm"));
 
+  // A click on the picked file reads it again, edits included.
+  Write("my.talk.txt", "<H1>Tea</H1>\r\n------\r\nOne\r\nTwo\r\nThree");
+  Pick("my.talk.txt");
+  EXPECT_EQ(w.SourceLines(), (Lines{"<H1>Tea</H1>", "------", "One", "Two", "Three"}));
+  EXPECT_EQ(w.m->toPlainText(), "<H1>Tea</H1>\n------\nOne\nTwo\nThree");
+
   // UTF-8 text is shown as UTF-8.
   Write("u.txt", "\xC3\xA9t\xC3\xA9");
   w.SetDirectory(root_);
