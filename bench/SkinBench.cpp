@@ -5,7 +5,6 @@
 //   glenvor-skin-bench [RUNS]   (default 200)
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -38,13 +37,12 @@ Stats Time(int runs, F&& once) {
   return {ms.front(), ms[ms.size() / 2]};
 }
 
-// The visible controls of the main window as it is laid out.
-std::vector<ControlBounds> MainWindowControls() {
-  return {{215, 608, 24, 24}, {262, 608, 24, 24}, {309, 608, 24, 24}, {356, 608, 24, 24},
-          {403, 608, 24, 24}, {32, 501, 108, 17}, {380, 501, 17, 18}, {147, 501, 17, 18},
-          {232, 501, 145, 18}, {32, 527, 79, 17}, {225, 527, 95, 18},  {119, 527, 79, 18},
-          {333, 527, 65, 18},  {32, 253, 400, 237}, {30, 563, 400, 29}, {31, 603, 88, 29},
-          {32, 35, 195, 23},   {32, 73, 195, 167},  {236, 36, 195, 205}};
+// The visible controls of the window, in bevel order.
+std::vector<ControlBounds> VisibleControls(QWidget& window) {
+  std::vector<ControlBounds> bounds;
+  for (QWidget* child : qt::ChildControls(window))
+    if (!child->isHidden()) bounds.push_back({child->x(), child->y(), child->width(), child->height()});
+  return bounds;
 }
 
 }  // namespace
@@ -61,7 +59,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skin-bench: no bitmap BG008 among the resources\n");
     return 1;
   }
-  const std::vector<ControlBounds> controls = MainWindowControls();
+
+  QTemporaryDir conf;
+  qt::MainServices services;
+  services.ShowInfo = [](const std::string&) {};
+  services.ShowAlert = [](const std::string&) {};
+  services.SettingsPath = conf.path().toStdString() + "/bench.conf";
+  TfMain window(services);
+  window.show();
+  QApplication::processEvents();
+  const std::vector<ControlBounds> controls = VisibleControls(window);
 
   QImage picture(460, 667, QImage::Format_RGBX8888);
   picture.fill(Qt::white);
@@ -75,14 +82,6 @@ int main(int argc, char** argv) {
               controls.size(), core.best, core.median);
 
   // The window's whole refresh: plain repaint, snapshots, drawing, events.
-  QTemporaryDir conf;
-  qt::MainServices services;
-  services.ShowInfo = [](const std::string&) {};
-  services.ShowAlert = [](const std::string&) {};
-  services.SettingsPath = conf.path().toStdString() + "/bench.conf";
-  TfMain window(services);
-  window.show();
-  QApplication::processEvents();
   const int windowRuns = std::max(1, runs / 4);
   const Stats refresh = Time(windowRuns, [&] {
     window.ShadeNo = 0;

@@ -20,6 +20,14 @@ constexpr const char* kWindowless = "glenvorWindowless";
 // The desktop colour where no picture of the desktop can be had.
 const QColor kDesktopColour(0x3A, 0x6E, 0xA5);
 
+// The common end of both skins: shade B's edges, show it, and draw the
+// controls again on top.
+void ShadeAndShow(SkinWindow& window, QImage& b, const ShadeProfile& profile) {
+  ShadeEdges(ViewOf(b), profile, [&window] { window.ProcessMessages(); });
+  window.DrawPicture(b);
+  RepaintChildren(window);
+}
+
 }  // namespace
 
 PixelView ViewOf(QImage& image) {
@@ -71,14 +79,8 @@ QImage ApplySkin(SkinWindow& window, const ShadeProfile& profile, const std::str
     window.ProcessMessages();
   }
   QImage b = SnapshotWindow(window);
-  if (!tile.isNull()) {
-    tile = WorkingPicture(tile, tile.size());
-    TileBitmap(ViewOf(tile), ViewOf(b));
-    tile = QImage();
-  }
-  ShadeEdges(ViewOf(b), profile, [&window] { window.ProcessMessages(); });
-  window.DrawPicture(b);
-  RepaintChildren(window);
+  if (!tile.isNull()) TileBitmap(ViewOf(tile), ViewOf(b));
+  ShadeAndShow(window, b, profile);
   return b;
 }
 
@@ -88,9 +90,7 @@ QImage ApplyDesktopSkin(SkinWindow& window, const ShadeProfile& profile, bool pa
     window.ProcessMessages();
   }
   QImage b = SnapshotWindow(window);
-  ShadeEdges(ViewOf(b), profile, [&window] { window.ProcessMessages(); });
-  window.DrawPicture(b);
-  RepaintChildren(window);
+  ShadeAndShow(window, b, profile);
   return b;
 }
 
@@ -105,7 +105,8 @@ void BevelControls(SkinWindow& window) {
   std::vector<ControlBounds> bounds;
   for (QWidget* child : ChildControls(window.Form())) {
     const QRect g = child->geometry();
-    // Hidden as the window is not shown yet is not hidden by choice.
+    // Only a control hidden itself goes without a frame, not one whose
+    // window is not shown yet.
     bounds.push_back({g.x(), g.y(), g.width(), g.height(), !child->isHidden()});
   }
   BevelAll(ViewOf(b), bounds);

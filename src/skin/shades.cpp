@@ -38,20 +38,10 @@ inline void TintAt(const PixelView& b, const TintTable& t, int x, int y) {
 
 }  // namespace
 
-void PixelView::Tint(int x, int y, int percent) const {
-  if (!Contains(x, y) || percent == 100) return;
-  std::uint32_t& px = Row(y)[x];
-  px = (TintPixel(px & 0x00FFFFFFu, percent) & 0x00FFFFFFu) | fill;
-}
-
 PixelBuffer::PixelBuffer(int width, int height, Color ground)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       pixels_(std::size_t(width_) * std::size_t(height_), ground & 0x00FFFFFFu) {}
-
-ShadeProfile ProfileFromPercents(std::initializer_list<int> percents) {
-  return ProfileFromPercents(std::vector<int>(percents));
-}
 
 ShadeProfile ProfileFromPercents(const std::vector<int>& percents) {
   ShadeProfile p;

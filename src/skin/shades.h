@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,8 +34,6 @@ struct PixelView {
   void Set(int x, int y, Color c) const {
     if (Contains(x, y)) Row(y)[x] = (c & 0x00FFFFFFu) | fill;
   }
-  // Replaces the pixel's colour by TintPixel of it; outside: nothing.
-  void Tint(int x, int y, int percent) const;
 };
 
 // An owned picture for the core's own work and its tests.
@@ -63,7 +60,6 @@ using ShadeProfile = std::string;
 constexpr int kShadeProfileCount = 20;  // 0 to 11 filled, the rest empty
 extern std::array<ShadeProfile, kShadeProfileCount> ShadeProfiles;
 
-ShadeProfile ProfileFromPercents(std::initializer_list<int> percents);
 ShadeProfile ProfileFromPercents(const std::vector<int>& percents);
 
 // Fills ShadeProfiles 0 to 11; running it again rebuilds the same texts.

@@ -569,9 +569,7 @@ void TfMain::SpeedButton2Click() {
 void TfMain::SpeedButton3Click() {
   // Always the first profile; the numbers stay, so the next refresh brings
   // the bitmap skin back.
-  QImage b = qt::ApplyDesktopSkin(*this, ShadeProfiles[0], true);
-  SkinPicture = std::make_unique<QImage>(b.convertToFormat(QImage::Format_RGB32));
-  update();
+  KeepPicture(qt::ApplyDesktopSkin(*this, ShadeProfiles[0], true));
 }
 
 void TfMain::SpeedButton4Click() {
@@ -620,7 +618,12 @@ void TfMain::RefreshSkin() {
   if (number.size() < 2) number = "0" + number;
   qt::ApplySkin(*this, ShadeProfiles[std::size_t(ShadeNo)], "BG0" + number);
   qt::BevelControls(*this);
-  SkinPicture = std::make_unique<QImage>(qt::SnapshotWindow(*this).convertToFormat(QImage::Format_RGB32));
+  KeepPicture(qt::SnapshotWindow(*this));
+}
+
+void TfMain::KeepPicture(const QImage& picture) {
+  // Held in the screen's own format, so a repaint draws it unconverted.
+  SkinPicture = std::make_unique<QImage>(picture.convertToFormat(QImage::Format_RGB32));
   update();
 }
 

@@ -152,6 +152,8 @@ class TfMain : public QWidget,
   void RefreshSkin();
   void SkinStore();
   void SkinRelease();
+  // Makes `picture` the one every repaint draws.
+  void KeepPicture(const QImage& picture);
 
   void BuildControls();
   void FillDriveList();
