@@ -21,9 +21,9 @@ std::uint32_t Next() {
 }
 
 const char* const kWords[] = {
-    "robin", "wren", "sparrow", "thrush", "garden", "winter", "seeds",
-    "feeder", "nest", "branch", "song", "\"quoted\"", "C:\\birds\\", "<b>bold</b>",
-    "&amp;", "caf\xC3\xA9", "na\xEFve", "@TITLE@", "hedge", "berries",
+    "robin",  "wren",        "sparrow",  "thrush",  "garden",     "winter",      "seeds",
+    "feeder", "nest",        "branch",   "song",    "\"quoted\"", "C:\\birds\\", "<b>bold</b>",
+    "&amp;",  "caf\xC3\xA9", "na\xEFve", "@TITLE@", "hedge",      "berries",
 };
 
 void Words(std::string& out, int count) {
@@ -67,10 +67,17 @@ int main(int argc, char** argv) {
     const int lines = 8 + static_cast<int>(Next() % 24);
     for (int l = 0; l < lines; ++l) {
       switch (Next() % 7) {
-        case 0: deck += "* "; break;
-        case 1: deck += "+ "; break;
-        case 2: deck += "  "; break;
-        default: break;
+        case 0:
+          deck += "* ";
+          break;
+        case 1:
+          deck += "+ ";
+          break;
+        case 2:
+          deck += "  ";
+          break;
+        default:
+          break;
       }
       Words(deck, 3 + static_cast<int>(Next() % 9));
       if (Next() % 5 == 0) deck += '/';
@@ -88,11 +95,9 @@ int main(int argc, char** argv) {
       "<script>\r\nfunction tabstrip(){this.add=function(t){};"
       "this.write=function(){};}\r\nfunction tab(c,h){}\r\n"
       "@AUTO@setInterval(bumpix,@DELAY@*1000);\r\n</script></head><body>\r\n";
-  if (!WriteFile(folder + "/deck.txt", deck) ||
-      !WriteFile(folder + "/style", style) ||
+  if (!WriteFile(folder + "/deck.txt", deck) || !WriteFile(folder + "/style", style) ||
       !WriteFile(folder + "/template", templ)) {
-    std::fprintf(stderr, "glenvor-deckgen: cannot write into %s\n",
-                 folder.c_str());
+    std::fprintf(stderr, "glenvor-deckgen: cannot write into %s\n", folder.c_str());
     return 1;
   }
   std::printf("deck.txt: %zu bytes, %ld slides\n", deck.size(), slides);

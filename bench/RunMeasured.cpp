@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     }
   }
   if (i >= argc) {
-    std::fprintf(stderr,
-                 "usage: glenvor-run-measured [--stdout FILE] -- COMMAND...\n");
+    std::fprintf(stderr, "usage: glenvor-run-measured [--stdout FILE] -- COMMAND...\n");
     return 2;
   }
   const auto start = std::chrono::steady_clock::now();
@@ -45,10 +44,9 @@ int main(int argc, char** argv) {
   rusage usage{};
   if (::wait4(pid, &status, 0, &usage) < 0) return 2;
   const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
-  const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 +
-                     usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                     usage.ru_stime.tv_usec / 1e6;
   std::printf("%.6f %.6f %ld %d\n", seconds, cpu, usage.ru_maxrss,
               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return 0;

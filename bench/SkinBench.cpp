@@ -31,7 +31,8 @@ Stats Time(int runs, F&& once) {
   for (int i = 0; i < runs; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     once();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   std::sort(ms.begin(), ms.end());
   return {ms.front(), ms[ms.size() / 2]};
@@ -41,7 +42,8 @@ Stats Time(int runs, F&& once) {
 std::vector<ControlBounds> VisibleControls(QWidget& window) {
   std::vector<ControlBounds> bounds;
   for (QWidget* child : qt::ChildControls(window))
-    if (!child->isHidden()) bounds.push_back({child->x(), child->y(), child->width(), child->height()});
+    if (!child->isHidden())
+      bounds.push_back({child->x(), child->y(), child->width(), child->height()});
   return bounds;
 }
 
@@ -49,7 +51,8 @@ std::vector<ControlBounds> VisibleControls(QWidget& window) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+  qputenv("QT_QPA_PLATFORM",
+          qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
 
   BuildShadeProfiles();
@@ -78,8 +81,10 @@ int main(int argc, char** argv) {
     ShadeEdges(b, ShadeProfiles[1]);
     BevelAll(b, controls);
   });
-  std::printf("composition on the pixel buffer (tile, profile 1, %zu bevels): best %.3f ms, median %.3f ms\n",
-              controls.size(), core.best, core.median);
+  std::printf(
+      "composition on the pixel buffer (tile, profile 1, %zu bevels): best %.3f ms, median %.3f "
+      "ms\n",
+      controls.size(), core.best, core.median);
 
   // The window's whole refresh: plain repaint, snapshots, drawing, events.
   const int windowRuns = std::max(1, runs / 4);
@@ -88,7 +93,8 @@ int main(int argc, char** argv) {
     window.SpeedButton2Click();  // to profile 1
   });
   std::printf("window refresh on \"E\" to profile 1 (%s, %d runs): best %.3f ms, median %.3f ms\n",
-              qPrintable(QGuiApplication::platformName()), windowRuns, refresh.best, refresh.median);
+              qPrintable(QGuiApplication::platformName()), windowRuns, refresh.best,
+              refresh.median);
   std::printf("aim for the composition: under 5 ms\n");
   return 0;
 }

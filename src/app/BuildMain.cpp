@@ -70,10 +70,14 @@ std::optional<Color> ParseHtmlColour(std::string_view text) {
   Color rgb = 0;
   for (const char c : text) {
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return std::nullopt;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return std::nullopt;
     rgb = (rgb << 4) | static_cast<Color>(d);
   }
   const Color red = (rgb >> 16) & 0xFF;
@@ -112,8 +116,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const auto colour = [&]() -> Color {
       const std::string text = value();
       const auto c = ParseHtmlColour(text);
-      if (!c)
-        throw UsageError{arg + ": '" + text + "' is not a colour RRGGBB"};
+      if (!c) throw UsageError{arg + ": '" + text + "' is not a colour RRGGBB"};
       return *c;
     };
 
@@ -135,8 +138,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.Auto = false;
     } else if (arg == "--settings") {
       cl.SettingsFile = value();
-      if (cl.SettingsFile->empty())
-        throw UsageError{"--settings needs a file name"};
+      if (cl.SettingsFile->empty()) throw UsageError{"--settings needs a file name"};
     } else if (arg == "--tab-colour") {
       cl.TabColor = colour();
     } else if (arg == "--slide-colour") {
@@ -150,8 +152,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 // The options of one source: those given on the command line over `base`.
-PresentationOptions ResolveOptions(const CommandLine& cl,
-                                   PresentationOptions base) {
+PresentationOptions ResolveOptions(const CommandLine& cl, PresentationOptions base) {
   if (cl.ShowAll) base.ShowAll = *cl.ShowAll;
   if (cl.Auto) base.Auto = *cl.Auto;
   if (cl.TabColor) base.TabColor = *cl.TabColor;
@@ -162,17 +163,13 @@ PresentationOptions ResolveOptions(const CommandLine& cl,
 // The options the window sets when a source is picked: both toggles from
 // their keys (off unless stored as TRUE), each colour from its key when one
 // of 0 or more is stored (a stored 0 reads as none), else the default.
-PresentationOptions StoredOptions(TMiniIni& settings,
-                                  const std::string& baseName) {
+PresentationOptions StoredOptions(TMiniIni& settings, const std::string& baseName) {
   PresentationOptions o;
   o.ShowAll = settings.ReadBool(baseName + "ShowAll");
   o.Auto = settings.ReadBool(baseName + "Auto");
-  if (const std::int32_t v = settings.ReadIntegerDef(baseName + "TabClr", -1);
-      v >= 0)
+  if (const std::int32_t v = settings.ReadIntegerDef(baseName + "TabClr", -1); v >= 0)
     o.TabColor = static_cast<Color>(v);
-  if (const std::int32_t v =
-          settings.ReadIntegerDef(baseName + "SlideClr", -1);
-      v >= 0)
+  if (const std::int32_t v = settings.ReadIntegerDef(baseName + "SlideClr", -1); v >= 0)
     o.SlideColor = static_cast<Color>(v);
   return o;
 }
@@ -194,8 +191,7 @@ void Tell(const std::string& message) {
 
 // Builds one source's page; true when the page was written. The source is
 // read line by line while its page is made.
-bool BuildOne(const CommandLine& cl, const std::string& source,
-              TMiniIni* settings) {
+bool BuildOne(const CommandLine& cl, const std::string& source, TMiniIni* settings) {
   std::unique_ptr<FileLineSource> lines;
   try {
     lines = std::make_unique<FileLineSource>(source);
@@ -206,8 +202,8 @@ bool BuildOne(const CommandLine& cl, const std::string& source,
   const std::string outputPath = ChangeFileExt(source, ".htm");
   std::string name = ExtractFileName(source);
   const std::string baseName = SplitOff(name, ".");
-  const PresentationOptions options = ResolveOptions(
-      cl, settings ? StoredOptions(*settings, baseName) : PresentationOptions{});
+  const PresentationOptions options =
+      ResolveOptions(cl, settings ? StoredOptions(*settings, baseName) : PresentationOptions{});
 
   BuilderCallbacks callbacks;
   callbacks.ShowInfo = Tell;
@@ -218,8 +214,8 @@ bool BuildOne(const CommandLine& cl, const std::string& source,
     return cl.DelayAnswer.value_or(initial);
   };
 
-  const BuildResult result = BuildPresentation(
-      *lines, outputPath, baseName, options, settings, callbacks);
+  const BuildResult result =
+      BuildPresentation(*lines, outputPath, baseName, options, settings, callbacks);
   switch (result.Outcome) {
     case BuildOutcome::Done:
       std::cout << result.Status << '\n' << std::flush;
@@ -248,11 +244,9 @@ int Run(const std::vector<std::string>& args) {
   std::unique_ptr<TMiniIni> settings;
   if (cl.SettingsFile) {
     try {
-      settings = std::make_unique<TMiniIni>(
-          SettingsPathArgument(*cl.SettingsFile), Tell);
+      settings = std::make_unique<TMiniIni>(SettingsPathArgument(*cl.SettingsFile), Tell);
     } catch (const std::exception& error) {
-      Tell(std::string("glenvor-build: the settings cannot be read: ") +
-           error.what());
+      Tell(std::string("glenvor-build: the settings cannot be read: ") + error.what());
       return 1;
     }
   }
@@ -264,8 +258,7 @@ int Run(const std::vector<std::string>& args) {
       settings->Save();  // only when a stored option changed
     } catch (const std::exception& error) {
       settings->Changed = false;  // reported here, not again on release
-      Tell(std::string("glenvor-build: the settings cannot be written: ") +
-           error.what());
+      Tell(std::string("glenvor-build: the settings cannot be written: ") + error.what());
       return 1;
     }
   }

@@ -19,8 +19,8 @@ inline const char* FindEither(const char* p, const char* end, char a, char b) {
     const __m128i wantB = _mm_set1_epi8(b);
     const auto hits = [&](const char* at) {
       const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-      return static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi8(x, wantA), _mm_cmpeq_epi8(x, wantB))));
+      return static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(x, wantA), _mm_cmpeq_epi8(x, wantB))));
     };
     for (; end - p >= 16; p += 16)
       if (const unsigned mask = hits(p)) return p + std::countr_zero(mask);
@@ -43,8 +43,7 @@ inline const char* FindEither(const char* p, const char* end, char a, char b) {
       const std::uint64_t vb = x ^ mb;
       // The lowest flag of each mask marks its first zero byte exactly
       // (flags above it may be false), so the lowest of both is the hit.
-      const std::uint64_t hit =
-          ((va - kOnes) & ~va & kHighs) | ((vb - kOnes) & ~vb & kHighs);
+      const std::uint64_t hit = ((va - kOnes) & ~va & kHighs) | ((vb - kOnes) & ~vb & kHighs);
       if (hit) return p + (std::countr_zero(hit) >> 3);
       p += 8;
     }

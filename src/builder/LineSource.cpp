@@ -2,11 +2,11 @@
 
 #include "builder/ByteScan.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace glenvor {
 
@@ -87,8 +87,10 @@ bool FileLineSource::Next(std::string_view& line) {
 bool LookaheadSource::Has(std::size_t n) {
   std::string_view line;
   while (ahead_.size() < n && !ended_) {
-    if (in_.Next(line)) ahead_.emplace_back(line);
-    else ended_ = true;
+    if (in_.Next(line))
+      ahead_.emplace_back(line);
+    else
+      ended_ = true;
   }
   return ahead_.size() >= n;
 }

@@ -23,8 +23,7 @@ class LineSource {
 class LinesSource final : public LineSource {
  public:
   explicit LinesSource(const Lines& lines) : lines_(&lines) {}
-  explicit LinesSource(Lines&& lines)
-      : owned_(std::move(lines)), lines_(&owned_) {}
+  explicit LinesSource(Lines&& lines) : owned_(std::move(lines)), lines_(&owned_) {}
   bool Next(std::string_view& line) override;
 
  private:
@@ -39,8 +38,7 @@ class LinesSource final : public LineSource {
 class FileLineSource final : public LineSource {
  public:
   // `chunk` is how much is read at a time.
-  explicit FileLineSource(const std::string& path,
-                          std::size_t chunk = 256 * 1024);
+  explicit FileLineSource(const std::string& path, std::size_t chunk = 256 * 1024);
   ~FileLineSource() override;
   FileLineSource(const FileLineSource&) = delete;
   FileLineSource& operator=(const FileLineSource&) = delete;

@@ -1,9 +1,9 @@
 #include "builder/Presentation.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 #include <utility>
@@ -14,8 +14,7 @@ namespace glenvor {
 
 namespace {
 
-constexpr const char* kNotEnoughText =
-    "Not enough text to create a presentation from";
+constexpr const char* kNotEnoughText = "Not enough text to create a presentation from";
 constexpr const char* kAllHeading =
     "This seems to be all heading!|Expecting six hyphens between heading "
     "and slide 1";
@@ -71,8 +70,7 @@ class PageFile : public PageOut {
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
       temp_ = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
               std::to_string(serial++) + ".tmp";
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                   0666);
+      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) {
@@ -96,8 +94,7 @@ class PageFile : public PageOut {
     if (used_ + piece.size() > kCapacity) Flush();
     if (piece.size() >= kCapacity) {
       // A huge piece goes out as it is rather than through the buffer.
-      if (!failed_ && !WriteAll(fd_, piece.data(), piece.size()))
-        failed_ = true;
+      if (!failed_ && !WriteAll(fd_, piece.data(), piece.size())) failed_ = true;
       return;
     }
     std::memcpy(buffer_.get() + used_, piece.data(), piece.size());
@@ -126,8 +123,7 @@ class PageFile : public PageOut {
   static constexpr std::size_t kCapacity = 256 * 1024;
 
   void Flush() {
-    if (!failed_ && used_ > 0 && !WriteAll(fd_, buffer_.get(), used_))
-      failed_ = true;
+    if (!failed_ && used_ > 0 && !WriteAll(fd_, buffer_.get(), used_)) failed_ = true;
     used_ = 0;
   }
 
@@ -159,18 +155,15 @@ void PutPlain(PageOut& out, std::string_view line) {
   out.EndLine();
 }
 
-std::string FillTemplate(const std::string& styleText,
-                         const std::string& templateText,
-                         const PresentationOptions& options,
-                         const BuilderCallbacks& callbacks) {
+std::string FillTemplate(const std::string& styleText, const std::string& templateText,
+                         const PresentationOptions& options, const BuilderCallbacks& callbacks) {
   // @STYLE@ first, so the placeholders below are filled inside the style too.
   std::string text = ReplaceAll(templateText, "@STYLE@", styleText);
   if (options.Auto) {
     const std::string initial = "10";
     const std::string answer =
         callbacks.PromptValue
-            ? callbacks.PromptValue("Delay", "Delay in seconds between slides",
-                                    initial)
+            ? callbacks.PromptValue("Delay", "Delay in seconds between slides", initial)
             : initial;
     text = ReplaceAll(text, "@AUTO@", "");
     text = ReplaceAll(text, "@DELAY@", IntToStr(ReadDelay(answer)));
@@ -187,12 +180,9 @@ std::string FillTemplate(const std::string& styleText,
 // been read and, when the heading gave none, the first slide has begun; the
 // lines above the slides wait until then, every slide line goes out as soon
 // as its slide is closed.
-void Compose(LookaheadSource& source, const std::string& styleText,
-             const std::string& templateText,
-             const PresentationOptions& options,
-             const BuilderCallbacks& callbacks, PageOut& out) {
-  Lines templateLines =
-      SplitLines(FillTemplate(styleText, templateText, options, callbacks));
+void Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
+             const PresentationOptions& options, const BuilderCallbacks& callbacks, PageOut& out) {
+  Lines templateLines = SplitLines(FillTemplate(styleText, templateText, options, callbacks));
 
   SlideScript script;
   ReadHeading(source, script);
@@ -200,8 +190,7 @@ void Compose(LookaheadSource& source, const std::string& styleText,
   bool topWritten = false;
   const auto writeTop = [&] {
     for (const auto& line : templateLines) PutLine(out, line, script.Title);
-    for (const auto& line : script.HeadingLines)
-      PutLine(out, line, script.Title);
+    for (const auto& line : script.HeadingLines) PutLine(out, line, script.Title);
     Lines().swap(templateLines);
     Lines().swap(script.HeadingLines);
     PutPlain(out, "<table border=0><tr><td>");
@@ -227,9 +216,7 @@ void Compose(LookaheadSource& source, const std::string& styleText,
 
   // A slide is closed only after it was opened, and opening it settled the
   // title, so the top is out before the first slide line.
-  SlidePass pass(script, [&](std::string_view pane) {
-    PutLine(out, pane, script.Title);
-  });
+  SlidePass pass(script, [&](std::string_view pane) { PutLine(out, pane, script.Title); });
   if (!script.Title.empty()) writeTop();
   std::string_view line;
   while (source.Next(line)) {
@@ -253,19 +240,15 @@ void Compose(LookaheadSource& source, const std::string& styleText,
   PutPlain(out, "</script>");
   PutPlain(out, "</form>");
 
-  if (script.HeadingRanOut && callbacks.ShowAlert)
-    callbacks.ShowAlert(kAllHeading);
+  if (script.HeadingRanOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
 }
 
 }  // namespace
 
-std::int32_t ReadDelay(std::string_view answer) {
-  return StrToIntDef(answer, 10);
-}
+std::int32_t ReadDelay(std::string_view answer) { return StrToIntDef(answer, 10); }
 
 Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
-                  const std::string& templateText,
-                  const PresentationOptions& options,
+                  const std::string& templateText, const PresentationOptions& options,
                   const BuilderCallbacks& callbacks) {
   LinesSource lines(sourceLines);
   LookaheadSource source(lines);
@@ -279,30 +262,25 @@ std::string ReadSideFile(const std::string& name) {
   return JoinLines(SplitLines(ReadFileBytes(name)));
 }
 
-void BackupFile(const std::string& path,
-                const std::function<void(const std::string&)>& showNote) {
+void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote) {
   if (!FileExists(path)) return;
   const std::string backup = ChangeFileExt(path, ".BAK");
   bool deleted = true;
   if (FileExists(backup)) deleted = ::unlink(backup.c_str()) == 0;
   // Tried even when the old backup stayed.
   const bool renamed = ::rename(path.c_str(), backup.c_str()) == 0;
-  if ((!deleted || !renamed) && showNote)
-    showNote("Trouble making a backup for " + path);
+  if ((!deleted || !renamed) && showNote) showNote("Trouble making a backup for " + path);
 }
 
-BuildResult BuildPresentation(PresentationRequest request,
-                              const BuilderCallbacks& callbacks) {
+BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks) {
   LinesSource source(std::move(request.SourceLines));
-  return BuildPresentation(source, request.OutputPath, request.BaseName,
-                           request.Options, request.Settings, callbacks);
+  return BuildPresentation(source, request.OutputPath, request.BaseName, request.Options,
+                           request.Settings, callbacks);
 }
 
 BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
-                              const std::string& baseName,
-                              const PresentationOptions& options,
-                              KeyValueWriter* settings,
-                              const BuilderCallbacks& callbacks) {
+                              const std::string& baseName, const PresentationOptions& options,
+                              KeyValueWriter* settings, const BuilderCallbacks& callbacks) {
   BuildResult result;
   LookaheadSource source(input);
   bool enough = false;
@@ -348,10 +326,8 @@ BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
   if (settings) {
     settings->WriteBool(baseName + "ShowAll", options.ShowAll);
     settings->WriteBool(baseName + "Auto", options.Auto);
-    settings->WriteInteger(baseName + "TabClr",
-                           static_cast<std::int32_t>(options.TabColor));
-    settings->WriteInteger(baseName + "SlideClr",
-                           static_cast<std::int32_t>(options.SlideColor));
+    settings->WriteInteger(baseName + "TabClr", static_cast<std::int32_t>(options.TabColor));
+    settings->WriteInteger(baseName + "SlideClr", static_cast<std::int32_t>(options.SlideColor));
   }
   result.Outcome = BuildOutcome::Done;
   return result;

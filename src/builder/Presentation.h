@@ -26,8 +26,7 @@ struct PresentationOptions {
 struct BuilderCallbacks {
   std::function<void(const std::string& message)> ShowInfo;
   std::function<void(const std::string& message)> ShowAlert;
-  std::function<std::string(const std::string& caption,
-                            const std::string& prompt,
+  std::function<std::string(const std::string& caption, const std::string& prompt,
                             const std::string& initial)>
       PromptValue;
   std::function<void(const std::string& message)> ShowNote;
@@ -58,29 +57,23 @@ std::int32_t ReadDelay(std::string_view answer);
 // texts are used as given; BuildPresentation passes each file's lines with
 // CR LF after every line, the last included.
 Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
-                  const std::string& templateText,
-                  const PresentationOptions& options,
+                  const std::string& templateText, const PresentationOptions& options,
                   const BuilderCallbacks& callbacks);
 
 // A side file (`style`, `template`) as one text: its lines, each followed by
 // CR LF. Throws FileError "Cannot open file <name>".
 std::string ReadSideFile(const std::string& name);
 
-void BackupFile(const std::string& path,
-                const std::function<void(const std::string&)>& showNote);
+void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote);
 
-BuildResult BuildPresentation(PresentationRequest request,
-                              const BuilderCallbacks& callbacks);
+BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks);
 
 // The same build for a source read line by line, such as a file read by
 // FileLineSource: the page is made while the source is read and streamed
 // into its file, so neither is ever held whole. A source that fails to read
 // ends the build with the source's FileError message.
-BuildResult BuildPresentation(LineSource& source,
-                              const std::string& outputPath,
-                              const std::string& baseName,
-                              const PresentationOptions& options,
-                              KeyValueWriter* settings,
-                              const BuilderCallbacks& callbacks);
+BuildResult BuildPresentation(LineSource& source, const std::string& outputPath,
+                              const std::string& baseName, const PresentationOptions& options,
+                              KeyValueWriter* settings, const BuilderCallbacks& callbacks);
 
 }  // namespace glenvor

@@ -58,8 +58,7 @@ class ScriptText {
 class SlidePass {
  public:
   using PaneSink = std::function<void(std::string_view paneLine)>;
-  SlidePass(SlideScript& script, PaneSink onPane)
-      : script_(script), onPane_(std::move(onPane)) {}
+  SlidePass(SlideScript& script, PaneSink onPane) : script_(script), onPane_(std::move(onPane)) {}
 
   void Line(std::string_view line);
   // Closes the open slide, if any.

@@ -50,9 +50,7 @@ bool HoldsListEnd(std::string_view text) {
   const char* const end = text.data() + text.size();
   for (const char* p = FindEither(text.data(), end, '<', '<'); end - p >= 5;
        p = FindEither(p + 1, end, '<', '<')) {
-    if (p[1] == '/' && (p[2] == 'o' || p[2] == 'u') && p[3] == 'l' &&
-        p[4] == '>')
-      return true;
+    if (p[1] == '/' && (p[2] == 'o' || p[2] == 'u') && p[3] == 'l' && p[4] == '>') return true;
   }
   return false;
 }
@@ -75,15 +73,20 @@ void ReadHeading(LookaheadSource& source, SlideScript& script) {
 }
 
 void SlidePass::Line(std::string_view line) {
-  if (line.empty()) Close();
-  else if (!open_) Open(line);
-  else Content(line);
+  if (line.empty())
+    Close();
+  else if (!open_)
+    Open(line);
+  else
+    Content(line);
 }
 
 void SlidePass::Close() {
   if (!open_) return;
-  if (bulleted_) text_.Append("</ul>");
-  else if (numbered_) text_.Append("</ol>");
+  if (bulleted_)
+    text_.Append("</ul>");
+  else if (numbered_)
+    text_.Append("</ol>");
   bulleted_ = numbered_ = false;
   text_.Append("\";");
   open_ = false;
@@ -124,10 +127,8 @@ void SlidePass::Content(std::string_view line) {
     numbered_ = !bullet;
     // The item's text without the codes 0 to 32 at either end.
     body = line.substr(1);
-    while (!body.empty() && static_cast<unsigned char>(body.front()) <= 32)
-      body.remove_prefix(1);
-    while (!body.empty() && static_cast<unsigned char>(body.back()) <= 32)
-      body.remove_suffix(1);
+    while (!body.empty() && static_cast<unsigned char>(body.front()) <= 32) body.remove_prefix(1);
+    while (!body.empty() && static_cast<unsigned char>(body.back()) <= 32) body.remove_suffix(1);
   } else {
     tags = bulleted_ ? "</ul>" : numbered_ ? "</ol>" : "";
     bulleted_ = numbered_ = false;
@@ -140,8 +141,7 @@ void SlidePass::Content(std::string_view line) {
   if (paragraph) body.remove_suffix(1);
 
   bool breakLine = false;
-  if (!bulleted_ && !numbered_ && tags.empty() &&
-      text_.Size() != firstH2End_) {
+  if (!bulleted_ && !numbered_ && tags.empty() && text_.Size() != firstH2End_) {
     // Without tags C is the body (a final '/' turned into "<p>", which
     // neither makes nor breaks a closing list tag).
     const char first = !body.empty() ? body.front() : '<';
@@ -162,9 +162,7 @@ SlideScript BuildSlideScript(const Lines& sourceLines,
   LinesSource lines(sourceLines);
   LookaheadSource source(lines);
   ReadHeading(source, script);
-  SlidePass pass(script, [&script](std::string_view pane) {
-    script.PaneLines.emplace_back(pane);
-  });
+  SlidePass pass(script, [&script](std::string_view pane) { script.PaneLines.emplace_back(pane); });
   std::string_view line;
   while (source.Next(line)) {
     if (processMessages) processMessages();

@@ -30,25 +30,17 @@ void CentreButton(ControlPlace& button, int clientWidth, int textWidth) {
 
 }  // namespace
 
-const KindLook* LookOfKind(DialogKind kind) {
-  return kind <= dkInput ? &kLooks[kind] : nullptr;
-}
+const KindLook* LookOfKind(DialogKind kind) { return kind <= dkInput ? &kLooks[kind] : nullptr; }
 
-Color FlashColour(Color current) {
-  return current == kDialogYellow ? kDialogWhite : kDialogYellow;
-}
+Color FlashColour(Color current) { return current == kDialogYellow ? kDialogWhite : kDialogYellow; }
 
-bool CaptionsGetAccelerators(const std::string& firstCaption,
-                             const std::string& secondCaption) {
-  return !secondCaption.empty() &&
-         FirstChar(firstCaption) != FirstChar(secondCaption);
+bool CaptionsGetAccelerators(const std::string& firstCaption, const std::string& secondCaption) {
+  return !secondCaption.empty() && FirstChar(firstCaption) != FirstChar(secondCaption);
 }
 
 DialogLayout LayoutDialog(DialogKind kind, const std::string& message,
-                          const std::string& firstCaption,
-                          const std::string& secondCaption,
-                          std::int32_t helpContext,
-                          const DialogMetrics& metrics) {
+                          const std::string& firstCaption, const std::string& secondCaption,
+                          std::int32_t helpContext, const DialogMetrics& metrics) {
   DialogLayout out;
   out.Message = message;
   if (kind == dkInput) {
@@ -72,8 +64,7 @@ DialogLayout LayoutDialog(DialogKind kind, const std::string& message,
   }
   out.TextHeight = h;
 
-  w = std::max({w, metrics.TextWidth(firstCaption),
-                metrics.TextWidth(secondCaption)});
+  w = std::max({w, metrics.TextWidth(firstCaption), metrics.TextWidth(secondCaption)});
   if (kind == dkInput) w = std::max(w, kDialogEditWidth);
   out.ClientWidth = w + 40;
 
@@ -124,8 +115,7 @@ DialogLayout LayoutDialog(DialogKind kind, const std::string& message,
   return out;
 }
 
-PaintPlan PlanPaint(const std::string& message, int maxTextHeight,
-                    const DialogMetrics& metrics) {
+PaintPlan PlanPaint(const std::string& message, int maxTextHeight, const DialogMetrics& metrics) {
   PaintPlan plan;
   const int rowHeight = metrics.TextHeight(kEmptyLineSample);
   int y = 5;
@@ -149,8 +139,7 @@ PaintPlan PlanPaint(const std::string& message, int maxTextHeight,
   return plan;
 }
 
-ScreenPoint CentredOnScreen(int screenWidth, int screenHeight, int windowWidth,
-                            int windowHeight) {
+ScreenPoint CentredOnScreen(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
   return {(screenWidth - windowWidth) / 2, (screenHeight - windowHeight) / 2};
 }
 

@@ -65,14 +65,11 @@ Color FlashColour(Color current);
 
 // True when two answer captions get an accelerator each: there is a second
 // caption and the two begin with different characters (case counts).
-bool CaptionsGetAccelerators(const std::string& firstCaption,
-                             const std::string& secondCaption);
+bool CaptionsGetAccelerators(const std::string& firstCaption, const std::string& secondCaption);
 
 DialogLayout LayoutDialog(DialogKind kind, const std::string& message,
-                          const std::string& firstCaption,
-                          const std::string& secondCaption,
-                          std::int32_t helpContext,
-                          const DialogMetrics& metrics);
+                          const std::string& firstCaption, const std::string& secondCaption,
+                          std::int32_t helpContext, const DialogMetrics& metrics);
 
 struct TextAt {
   int X = 0;
@@ -89,8 +86,7 @@ struct PaintPlan {
   TextAt TooLongMark;
 };
 
-PaintPlan PlanPaint(const std::string& message, int maxTextHeight,
-                    const DialogMetrics& metrics);
+PaintPlan PlanPaint(const std::string& message, int maxTextHeight, const DialogMetrics& metrics);
 
 struct ScreenPoint {
   int Left = 0;
@@ -98,7 +94,6 @@ struct ScreenPoint {
 };
 
 // The whole window centred on the screen.
-ScreenPoint CentredOnScreen(int screenWidth, int screenHeight, int windowWidth,
-                            int windowHeight);
+ScreenPoint CentredOnScreen(int screenWidth, int screenHeight, int windowWidth, int windowHeight);
 
 }  // namespace glenvor

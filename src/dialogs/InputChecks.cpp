@@ -13,9 +13,7 @@ namespace {
 // The pick-list rules look this far ahead in the list.
 constexpr std::size_t kLookAhead = 999;
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // Days from 1 January 1970 of a proleptic Gregorian date.
 long long DaysFromCivil(long long y, unsigned m, unsigned d) {
@@ -36,8 +34,7 @@ std::optional<double> DayNumber(int year, int month, int day) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return {};
   const int last = kMonthDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
   if (day > last) return {};
-  return static_cast<double>(DaysFromCivil(year, month, day) -
-                             DaysFromCivil(1899, 12, 30));
+  return static_cast<double>(DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30));
 }
 
 double LocalToday() {
@@ -51,11 +48,16 @@ std::optional<double> ParseDate(std::string_view text, double today) {
   const std::string s = UpperCaseAscii(Trim(text));
   if (s.empty()) return {};
   switch (s[0]) {
-    case 'B': return BeginningOfTime;
-    case 'E': return EndOfTime;
-    case 'T': return today;
-    case 'N': return NoDate;
-    default: break;
+    case 'B':
+      return BeginningOfTime;
+    case 'E':
+      return EndOfTime;
+    case 'T':
+      return today;
+    case 'N':
+      return NoDate;
+    default:
+      break;
   }
   if (s.size() != 6) return {};
   int pairs[3];
@@ -91,8 +93,7 @@ std::optional<float> ConvertNumber(std::string_view text, char decimalSeparator)
   if (i < e && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     bool negativeExponent = false;
-    if (i < e && (text[i] == '+' || text[i] == '-'))
-      negativeExponent = text[i++] == '-';
+    if (i < e && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
     if (i == e || !IsDigit(text[i])) return {};
     while (i < e && IsDigit(text[i])) {
       if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
@@ -106,14 +107,13 @@ std::optional<float> ConvertNumber(std::string_view text, char decimalSeparator)
   if (firstNonZero == std::string::npos) return 0.0f;
   // The power of ten of the leading digit: far outside a float's range the
   // answer is known without converting.
-  const long long magnitude = exponent + static_cast<long long>(intDigits) -
-                              static_cast<long long>(firstNonZero) - 1;
+  const long long magnitude =
+      exponent + static_cast<long long>(intDigits) - static_cast<long long>(firstNonZero) - 1;
   if (magnitude > 40) return {};
   if (magnitude < -60) return 0.0f;
 
-  const std::string plain = digits.substr(0, intDigits) + "." +
-                            digits.substr(intDigits) + "e" +
-                            std::to_string(exponent);
+  const std::string plain =
+      digits.substr(0, intDigits) + "." + digits.substr(intDigits) + "e" + std::to_string(exponent);
   double value = 0.0;
   const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
   if (error != std::errc() || end != plain.data() + plain.size()) return {};
@@ -157,9 +157,7 @@ std::string FirstChoice(const std::string& pickList) {
   return SplitOff(rest, "|");
 }
 
-bool IsDateCheck(InputCheck check) {
-  return check >= icDate && check <= icDateFromReference;
-}
+bool IsDateCheck(InputCheck check) { return check >= icDate && check <= icDateFromReference; }
 
 double ReferenceDateFor(const std::string& initialValue, double today) {
   return ParseDate(initialValue, today).value_or(today);
@@ -202,11 +200,16 @@ bool IsInputValid(const std::string& boxText, const InputContext& context) {
       const auto date = ParseDate(UpperCaseAscii(boxText), context.Today);
       if (!date) return false;
       switch (context.Check) {
-        case icDateUpToToday: return *date <= context.Today;
-        case icDateFromToday: return *date >= context.Today;
-        case icDateUpToReference: return *date <= context.ReferenceDate;
-        case icDateFromReference: return *date >= context.ReferenceDate;
-        default: return true;
+        case icDateUpToToday:
+          return *date <= context.Today;
+        case icDateFromToday:
+          return *date >= context.Today;
+        case icDateUpToReference:
+          return *date <= context.ReferenceDate;
+        case icDateFromReference:
+          return *date >= context.ReferenceDate;
+        default:
+          return true;
       }
     }
   }
@@ -222,11 +225,16 @@ std::optional<std::string> KeyPressText(char typed, const InputContext& context)
   }
   if (IsDateCheck(context.Check)) {
     switch (UpperCaseAscii(std::string(1, typed))[0]) {
-      case 'B': return "Beg-of-time";
-      case 'E': return "End-of-time";
-      case 'T': return "Today";
-      case 'N': return "No date";
-      default: break;
+      case 'B':
+        return "Beg-of-time";
+      case 'E':
+        return "End-of-time";
+      case 'T':
+        return "Today";
+      case 'N':
+        return "No date";
+      default:
+        break;
     }
   }
   return {};

@@ -32,9 +32,7 @@ class QtDialogMetrics : public DialogMetrics {
   int TextHeight(const std::string&) const override { return metrics_.height(); }
   int ScreenWidth() const override { return screen_->geometry().width(); }
   int ScreenHeight() const override { return screen_->geometry().height(); }
-  int PixelsPerInch() const override {
-    return qRound(screen_->logicalDotsPerInchY());
-  }
+  int PixelsPerInch() const override { return qRound(screen_->logicalDotsPerInchY()); }
 
  private:
   QFontMetrics metrics_;
@@ -44,8 +42,7 @@ class QtDialogMetrics : public DialogMetrics {
 void Place(QWidget* control, const ControlPlace& place) {
   if (auto* button = qobject_cast<QPushButton*>(control))
     button->setText(qt::ToDisplay(place.Caption));
-  if (place.Visible)
-    control->setGeometry(place.Left, place.Top, place.Width, place.Height);
+  if (place.Visible) control->setGeometry(place.Left, place.Top, place.Width, place.Height);
   control->setVisible(place.Visible);
 }
 
@@ -101,10 +98,9 @@ TfMessageDialogBx::TfMessageDialogBx(QWidget* parent)
 TfMessageDialogBx::~TfMessageDialogBx() = default;
 
 void TfMessageDialogBx::Prepare(DialogKind kind, const std::string& message,
-                                const std::string& firstCaption,
-                                const std::string& secondCaption,
-                                std::int32_t helpContext,
-                                const std::string& value, InputCheck check) {
+                                const std::string& firstCaption, const std::string& secondCaption,
+                                std::int32_t helpContext, const std::string& value,
+                                InputCheck check) {
   Timer->stop();
   Kind = kind;
   Message = message;
@@ -113,8 +109,8 @@ void TfMessageDialogBx::Prepare(DialogKind kind, const std::string& message,
   if (check == icDateUpToReference || check == icDateFromReference)
     ReferenceDate = ReferenceDateFor(InitialValue, Today());
 
-  layout_ = LayoutDialog(kind, message, firstCaption, secondCaption, helpContext,
-                         QtDialogMetrics(*this));
+  layout_ =
+      LayoutDialog(kind, message, firstCaption, secondCaption, helpContext, QtDialogMetrics(*this));
   if (kind == dkInput) {
     setWindowTitle(qt::ToDisplay(layout_.Caption));
     Message = layout_.Message;
@@ -130,8 +126,8 @@ void TfMessageDialogBx::Prepare(DialogKind kind, const std::string& message,
 
   if (layout_.Eb.Visible) {
     eb->setFocus();
-    const QString initial = qt::ToDisplay(
-        check == icPickList ? FirstChoice(InitialValue) : InitialValue);
+    const QString initial =
+        qt::ToDisplay(check == icPickList ? FirstChoice(InitialValue) : InitialValue);
     // The box is checked even when the initial text is empty, so that an
     // empty invalid text cannot be answered through the first button.
     if (eb->text() == initial)
@@ -143,10 +139,8 @@ void TfMessageDialogBx::Prepare(DialogKind kind, const std::string& message,
 }
 
 bool TfMessageDialogBx::Ask(DialogKind kind, const std::string& message,
-                            const std::string& firstCaption,
-                            const std::string& secondCaption,
-                            std::int32_t helpContext, std::string& value,
-                            InputCheck check) {
+                            const std::string& firstCaption, const std::string& secondCaption,
+                            std::int32_t helpContext, std::string& value, InputCheck check) {
   Prepare(kind, message, firstCaption, secondCaption, helpContext, value, check);
   const bool answer = exec() == mrYes;
   if (Kind == dkInput) value = TypedValue();
@@ -159,9 +153,7 @@ std::string TfMessageDialogBx::TypedValue() const {
 
 std::string TfMessageDialogBx::BoxText() const { return qt::FromDisplay(eb->text()); }
 
-double TfMessageDialogBx::Today() const {
-  return TodaySource ? TodaySource() : LocalToday();
-}
+double TfMessageDialogBx::Today() const { return TodaySource ? TodaySource() : LocalToday(); }
 
 InputContext TfMessageDialogBx::Context() const {
   InputContext context;
@@ -173,9 +165,7 @@ InputContext TfMessageDialogBx::Context() const {
   return context;
 }
 
-bool TfMessageDialogBx::IsInputValid() const {
-  return glenvor::IsInputValid(BoxText(), Context());
-}
+bool TfMessageDialogBx::IsInputValid() const { return glenvor::IsInputValid(BoxText(), Context()); }
 
 std::optional<double> TfMessageDialogBx::ParseDate(const std::string& text) const {
   return glenvor::ParseDate(text, Today());
@@ -281,8 +271,7 @@ bool TfMessageDialogBx::eventFilter(QObject* watched, QEvent* e) {
     default:
       break;
   }
-  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-    return false;
+  if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   const QString typed = key->text();
   if (typed.size() != 1 || typed.at(0).unicode() < 32) return false;
   const QByteArray bytes = typed.toLocal8Bit();
@@ -327,15 +316,13 @@ void TfMessageDialogBx::paintEvent(QPaintEvent*) {
 
 // The free functions: one window per question, freed whatever happens.
 
-bool RunMessageDialog(DialogKind kind, const std::string& message,
-                      const std::string& firstCaption,
+bool RunMessageDialog(DialogKind kind, const std::string& message, const std::string& firstCaption,
                       const std::string& secondCaption, std::int32_t helpContext,
                       std::string* value, InputCheck check) {
   std::string dropped;
   std::string& inOut = value ? *value : dropped;
   const auto dialog = std::make_unique<TfMessageDialogBx>();
-  return dialog->Ask(kind, message, firstCaption, secondCaption, helpContext, inOut,
-                     check);
+  return dialog->Ask(kind, message, firstCaption, secondCaption, helpContext, inOut, check);
 }
 
 bool ShowInfo(const std::string& message, std::int32_t helpContext) {
@@ -347,8 +334,7 @@ bool ShowAlert(const std::string& message, std::int32_t helpContext) {
 }
 
 void PromptValue(const std::string& caption, const std::string& prompt,
-                 const std::string& defaultValue, std::string& result,
-                 InputCheck check) {
+                 const std::string& defaultValue, std::string& result, InputCheck check) {
   std::string value = defaultValue;
   RunMessageDialog(dkInput, caption + "|" + prompt, "", "", 0, &value, check);
   result = value;

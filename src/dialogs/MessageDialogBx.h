@@ -9,16 +9,13 @@
 
 namespace glenvor {
 
-bool RunMessageDialog(DialogKind kind, const std::string& message,
-                      const std::string& firstCaption,
-                      const std::string& secondCaption,
-                      std::int32_t helpContext = 0, std::string* value = nullptr,
-                      InputCheck check = icNone);
+bool RunMessageDialog(DialogKind kind, const std::string& message, const std::string& firstCaption,
+                      const std::string& secondCaption, std::int32_t helpContext = 0,
+                      std::string* value = nullptr, InputCheck check = icNone);
 bool ShowInfo(const std::string& message, std::int32_t helpContext = 0);
 bool ShowAlert(const std::string& message, std::int32_t helpContext = 0);
 void PromptValue(const std::string& caption, const std::string& prompt,
-                 const std::string& defaultValue, std::string& result,
-                 InputCheck check = icNone);
+                 const std::string& defaultValue, std::string& result, InputCheck check = icNone);
 
 // The system's note box: a beep, then a warning box captioned "Note".
 void ShowNote(const std::string& message);

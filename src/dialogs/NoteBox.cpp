@@ -11,18 +11,27 @@ namespace glenvor {
 
 namespace qt {
 
-int SystemMessageBox(QWidget* owner, const std::string& message,
-                     const std::string& caption, unsigned flags) {
+int SystemMessageBox(QWidget* owner, const std::string& message, const std::string& caption,
+                     unsigned flags) {
   QMessageBox box(owner);
   box.setWindowTitle(ToDisplay(caption));
   box.setTextFormat(Qt::PlainText);
   box.setText(ToDisplay(ReplaceAll(message, "|", "\n")));
   switch (flags & 0xF0u) {
-    case mbIconError: box.setIcon(QMessageBox::Critical); break;
-    case mbIconQuestion: box.setIcon(QMessageBox::Question); break;
-    case mbIconWarning: box.setIcon(QMessageBox::Warning); break;
-    case mbIconInformation: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case mbIconError:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case mbIconQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case mbIconWarning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case mbIconInformation:
+      box.setIcon(QMessageBox::Information);
+      break;
+    default:
+      break;
   }
   switch (flags & 0x0Fu) {
     case mbOkCancel:
@@ -39,10 +48,14 @@ int SystemMessageBox(QWidget* owner, const std::string& message,
       break;
   }
   switch (box.exec()) {
-    case QMessageBox::Ok: return idOk;
-    case QMessageBox::Yes: return idYes;
-    case QMessageBox::No: return idNo;
-    default: return idCancel;  // also a box closed by its frame or Escape
+    case QMessageBox::Ok:
+      return idOk;
+    case QMessageBox::Yes:
+      return idYes;
+    case QMessageBox::No:
+      return idNo;
+    default:
+      return idCancel;  // also a box closed by its frame or Escape
   }
 }
 

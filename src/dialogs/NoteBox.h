@@ -29,7 +29,7 @@ enum MessageBoxAnswer : int {
 
 // Shows a modal message box owned by `owner` and returns the answer. The
 // message is plain text; '|' separates its lines.
-int SystemMessageBox(QWidget* owner, const std::string& message,
-                     const std::string& caption, unsigned flags);
+int SystemMessageBox(QWidget* owner, const std::string& message, const std::string& caption,
+                     unsigned flags);
 
 }  // namespace glenvor::qt

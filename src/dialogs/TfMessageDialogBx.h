@@ -52,16 +52,15 @@ class TfMessageDialogBx : public QDialog {
 
   // Lays the window out, runs it modally, hands back the typed value (for
   // dkInput) and answers true for Yes.
-  bool Ask(DialogKind kind, const std::string& message,
-           const std::string& firstCaption, const std::string& secondCaption,
-           std::int32_t helpContext, std::string& value, InputCheck check);
+  bool Ask(DialogKind kind, const std::string& message, const std::string& firstCaption,
+           const std::string& secondCaption, std::int32_t helpContext, std::string& value,
+           InputCheck check);
 
   // Everything of Ask before the modal run: the window can then be shown
   // without blocking and driven key by key.
-  void Prepare(DialogKind kind, const std::string& message,
-               const std::string& firstCaption,
-               const std::string& secondCaption, std::int32_t helpContext,
-               const std::string& value, InputCheck check);
+  void Prepare(DialogKind kind, const std::string& message, const std::string& firstCaption,
+               const std::string& secondCaption, std::int32_t helpContext, const std::string& value,
+               InputCheck check);
   // The value Ask hands back for dkInput: the box's text, or for a pick
   // list the entry it stands for.
   std::string TypedValue() const;

@@ -1,12 +1,12 @@
 #include "settings/miniini.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "util/TextUtil.h"
 
@@ -29,14 +29,11 @@ void ReplaceFileWith(const std::string& path, const std::string& data) {
   const std::size_t slash = target.find_last_of('/');
   const std::string dir =
       slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  const std::string base =
-      slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : dir) + "." +
-                     base + ".XXXXXX";
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string temp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
 
   const int fd = ::mkstemp(temp.data());
-  if (fd < 0)
-    throw FileError("Cannot create file " + path + " (" + Reason(errno) + ")");
+  if (fd < 0) throw FileError("Cannot create file " + path + " (" + Reason(errno) + ")");
 
   // The new file gets the old one's permissions, or the usual ones.
   struct stat old {};
@@ -72,35 +69,28 @@ void ReplaceFileWith(const std::string& path, const std::string& data) {
 
 }  // namespace
 
-std::string SettingsFilePath(
-    const std::string& fileName, const std::string& programPath,
-    const std::function<std::string(const std::string&)>& aliasPath) {
+std::string SettingsFilePath(const std::string& fileName, const std::string& programPath,
+                             const std::function<std::string(const std::string&)>& aliasPath) {
   if (fileName.empty()) return ChangeFileExt(programPath, ".conf");
   if (fileName.find('.') == std::string::npos)
-    return aliasPath(fileName) + "/" +
-           ChangeFileExt(ExtractFileName(programPath), ".conf");
+    return aliasPath(fileName) + "/" + ChangeFileExt(ExtractFileName(programPath), ".conf");
   return fileName;
 }
 
 TMiniIni::TMiniIni(const std::string& fileName, InfoCallback showInfo)
     : name_(SettingsFilePath(fileName, ProgramPath(),
-                             [](const std::string& alias) {
-                               return AliasPath(alias);
-                             })) {
+                             [](const std::string& alias) { return AliasPath(alias); })) {
   if (FileExists(name_)) {
     Load();
   } else {
-    if (showInfo)
-      showInfo("Warning|The configuration file \"" + name_ +
-               "\" cannot be found");
+    if (showInfo) showInfo("Warning|The configuration file \"" + name_ + "\" cannot be found");
     Loaded = true;
     Changed = false;
   }
   KeySuffix.clear();
 }
 
-TMiniIni::TMiniIni(const std::string& fileName, const std::string& keySuffix,
-                   InfoCallback showInfo)
+TMiniIni::TMiniIni(const std::string& fileName, const std::string& keySuffix, InfoCallback showInfo)
     : TMiniIni(fileName, std::move(showInfo)) {
   KeySuffix = keySuffix;
 }
@@ -138,8 +128,7 @@ std::string TMiniIni::ExpandKey(const std::string& key) {
     if (result.find("~U~") != std::string::npos)
       result = ReplaceAll(result, "~U~", ":" + (UserName ? UserName() : ""));
     if (result.find("~C~") != std::string::npos)
-      result =
-          ReplaceAll(result, "~C~", ":" + (ComputerName ? ComputerName() : ""));
+      result = ReplaceAll(result, "~C~", ":" + (ComputerName ? ComputerName() : ""));
   }
   return result;
 }
@@ -148,8 +137,7 @@ std::ptrdiff_t TMiniIni::IndexOfName(const std::string& key) const {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::size_t eq = line.find('=');
-    if (eq != std::string::npos &&
-        SameTextAscii(std::string_view(line).substr(0, eq), key))
+    if (eq != std::string::npos && SameTextAscii(std::string_view(line).substr(0, eq), key))
       return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
@@ -161,8 +149,7 @@ std::string TMiniIni::RawValue(std::ptrdiff_t index) const {
   return line.substr(line.find('=') + 1);
 }
 
-void TMiniIni::SetRawValue(const std::string& key, std::ptrdiff_t index,
-                           const std::string& raw) {
+void TMiniIni::SetRawValue(const std::string& key, std::ptrdiff_t index, const std::string& raw) {
   if (!raw.empty()) {
     if (index >= 0)
       lines[static_cast<std::size_t>(index)] = key + "=" + raw;
@@ -200,8 +187,7 @@ void TMiniIni::WriteInteger(const std::string& key, std::int32_t value) {
 }
 
 void TMiniIni::WriteDateTime(const std::string& key, double dateTime) {
-  WriteString(key, FormatDateTime(dateTime, LocaleDateSeparator(),
-                                  LocaleTimeSeparator()));
+  WriteString(key, FormatDateTime(dateTime, LocaleDateSeparator(), LocaleTimeSeparator()));
 }
 
 void TMiniIni::WriteBool(const std::string& key, bool value) {
@@ -211,23 +197,20 @@ void TMiniIni::WriteBool(const std::string& key, bool value) {
 void TMiniIni::WriteRect(const std::string& key, const TRect& rect) {
   // -1 on the left means "nothing stored" to ReadRect's callers.
   const std::int32_t left = rect.Left == -1 ? 0 : rect.Left;
-  WriteString(key, IntToStr(left) + "|" + IntToStr(rect.Top) + "|" +
-                       IntToStr(rect.Right) + "|" + IntToStr(rect.Bottom));
+  WriteString(key, IntToStr(left) + "|" + IntToStr(rect.Top) + "|" + IntToStr(rect.Right) + "|" +
+                       IntToStr(rect.Bottom));
 }
 
 std::int32_t TMiniIni::ReadInteger(const std::string& key) {
   return StrToIntDef(ReadString(key), 0);
 }
 
-std::int32_t TMiniIni::ReadIntegerDef(const std::string& key,
-                                      std::int32_t fallback) {
+std::int32_t TMiniIni::ReadIntegerDef(const std::string& key, std::int32_t fallback) {
   const std::int32_t v = ReadInteger(key);
   return v == 0 ? fallback : v;
 }
 
-bool TMiniIni::ReadBool(const std::string& key) {
-  return ReadString(key) == "TRUE";
-}
+bool TMiniIni::ReadBool(const std::string& key) { return ReadString(key) == "TRUE"; }
 
 TRect TMiniIni::ReadRect(const std::string& key) {
   TRect r;

@@ -42,9 +42,8 @@ class BoundsTarget {
 // means the program's path with ".conf"; a name without any "." is an alias
 // (its directory, "/", the program's file name with ".conf"); anything else
 // is used as it stands.
-std::string SettingsFilePath(
-    const std::string& fileName, const std::string& programPath,
-    const std::function<std::string(const std::string&)>& aliasPath);
+std::string SettingsFilePath(const std::string& fileName, const std::string& programPath,
+                             const std::function<std::string(const std::string&)>& aliasPath);
 
 // Released with unsaved changes, the store saves itself; a failure there
 // cannot leave a destructor, so it is written to standard error. An owner
@@ -56,8 +55,7 @@ class TMiniIni : public LineList, public KeyValueWriter {
   using InfoCallback = std::function<void(const std::string& message)>;
 
   explicit TMiniIni(const std::string& fileName, InfoCallback showInfo = {});
-  TMiniIni(const std::string& fileName, const std::string& keySuffix,
-           InfoCallback showInfo = {});
+  TMiniIni(const std::string& fileName, const std::string& keySuffix, InfoCallback showInfo = {});
   ~TMiniIni() override;
   // One store per file: a copy would save the same file twice.
   TMiniIni(const TMiniIni&) = delete;
@@ -99,8 +97,7 @@ class TMiniIni : public LineList, public KeyValueWriter {
   // Index of the first line whose name equals key ignoring ASCII case.
   std::ptrdiff_t IndexOfName(const std::string& key) const;
   std::string RawValue(std::ptrdiff_t index) const;
-  void SetRawValue(const std::string& key, std::ptrdiff_t index,
-                   const std::string& raw);
+  void SetRawValue(const std::string& key, std::ptrdiff_t index, const std::string& raw);
 
   std::string name_;
 };

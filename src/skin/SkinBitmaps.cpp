@@ -23,7 +23,8 @@ bool WellFormed(const std::string& name) {
 QString ResourcePath(const std::string& name) {
   static const bool registered = (InitSkinResource(), true);
   (void)registered;
-  return QStringLiteral(":/skin/") + QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  return QStringLiteral(":/skin/") +
+         QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 }  // namespace

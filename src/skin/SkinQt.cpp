@@ -31,7 +31,8 @@ void ShadeAndShow(SkinWindow& window, QImage& b, const ShadeProfile& profile) {
 }  // namespace
 
 PixelView ViewOf(QImage& image) {
-  if (image.format() != QImage::Format_RGBX8888) image = image.convertToFormat(QImage::Format_RGBX8888);
+  if (image.format() != QImage::Format_RGBX8888)
+    image = image.convertToFormat(QImage::Format_RGBX8888);
   // RGBX8888 keeps its bytes R, G, B, X in memory order, so one pixel read
   // as a little-endian 32-bit value is XXBBGGRR: the core's colour.
   static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "pixel views assume little-endian pixels");
@@ -74,8 +75,10 @@ QImage ApplySkin(SkinWindow& window, const ShadeProfile& profile, const std::str
   const std::string name = skinName == "DEFAULT" ? DefaultSkinName : skinName;
   QImage tile;
   if (!name.empty()) {
-    if (name == "WALLPAPER") window.PaintDesktop();
-    else tile = LoadSkinBitmap(name);  // none for a name without a bitmap
+    if (name == "WALLPAPER")
+      window.PaintDesktop();
+    else
+      tile = LoadSkinBitmap(name);  // none for a name without a bitmap
     window.ProcessMessages();
   }
   QImage b = SnapshotWindow(window);
@@ -132,7 +135,8 @@ QImage GrabDesktop(QWidget* window, const QRect& area) {
     const QRect part = area.intersected(s);
     if (!part.isEmpty()) {
       const QImage taken =
-          screen->grabWindow(0, part.x() - s.x(), part.y() - s.y(), part.width(), part.height()).toImage();
+          screen->grabWindow(0, part.x() - s.x(), part.y() - s.y(), part.width(), part.height())
+              .toImage();
       if (!taken.isNull()) {
         picture = QImage(area.size(), QImage::Format_RGBX8888);
         picture.fill(kDesktopColour);

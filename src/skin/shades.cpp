@@ -51,10 +51,10 @@ ShadeProfile ProfileFromPercents(const std::vector<int>& percents) {
 }
 
 void BuildShadeProfiles() {
-  ShadeProfiles[0] = ProfileFromPercents(
-      {50, 56, 59, 63, 67, 71, 75, 79, 84, 88, 90, 93, 96, 99, 102, 105, 108});
+  ShadeProfiles[0] =
+      ProfileFromPercents({50, 56, 59, 63, 67, 71, 75, 79, 84, 88, 90, 93, 96, 99, 102, 105, 108});
   ShadeProfiles[1] =
-      ProfileFromPercents({99, 98, 97, 96, 94, 92, 89, 85, 82, 78, 74, 69, 40,
+      ProfileFromPercents({99,  98,  97,  96,  94,  92,  89,  85,  82,  78,  74,  69,  40,
                            130, 125, 120, 110, 109, 108, 107, 106, 105, 104, 103, 102, 101});
   ShadeProfiles[2] = ProfileFromPercents({70, 150, 84, 79, 86, 100, 113, 117, 111, 99, 89, 86, 92});
   ShadeProfiles[3] = ProfileFromPercents(
@@ -67,8 +67,8 @@ void BuildShadeProfiles() {
   ShadeProfiles[9] = ProfileFromPercents({99, 97, 94, 90, 85, 79, 72, 64, 53});
   ShadeProfiles[10] = ProfileFromPercents(
       {99, 97, 94, 90, 85, 79, 72, 64, 53, 40, 53, 64, 72, 79, 85, 90, 94, 97, 99});
-  ShadeProfiles[11] = ProfileFromPercents(
-      {53, 64, 72, 79, 85, 90, 94, 97, 99, 97, 94, 90, 85, 79, 72, 64, 53});
+  ShadeProfiles[11] =
+      ProfileFromPercents({53, 64, 72, 79, 85, 90, 94, 97, 99, 97, 94, 90, 85, 79, 72, 64, 53});
 }
 
 Color TintPixel(Color colour, int percent) {
@@ -138,7 +138,8 @@ void BuildBevelTable(int depth) {
   for (int i = 0; i < 6; ++i) {
     const int c = 70 + 5 * i;
     BevelTable[1][std::size_t(i)] = c;
-    for (std::size_t d = 2; d <= 4; ++d) BevelTable[d][std::size_t(i)] = BevelTable[d - 1][std::size_t(i)] * c / 100;
+    for (std::size_t d = 2; d <= 4; ++d)
+      BevelTable[d][std::size_t(i)] = BevelTable[d - 1][std::size_t(i)] * c / 100;
   }
   BevelTableBuilt = true;
 }

@@ -25,9 +25,7 @@ struct PixelView {
   std::ptrdiff_t stride = 0;  // pixels from one row to the next
   std::uint32_t fill = 0;     // top byte of every written pixel
 
-  bool Contains(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width && y < height;
-  }
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   std::uint32_t* Row(int y) const { return bits + stride * y; }
   // Positions outside the picture read black and are never written.
   Color Get(int x, int y) const { return Contains(x, y) ? Row(y)[x] & 0x00FFFFFFu : 0; }

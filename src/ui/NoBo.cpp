@@ -30,8 +30,7 @@ void SetEdgeCursor(EdgeWindow& window, std::int32_t x, std::int32_t y) {
   if (window.Cursor() != shape) window.SetCursor(shape);
 }
 
-void StartEdgeDrag(EdgeWindow& window, MouseButton button, std::int32_t x,
-                   std::int32_t /*y*/) {
+void StartEdgeDrag(EdgeWindow& window, MouseButton button, std::int32_t x, std::int32_t /*y*/) {
   const TCursor cursor = window.Cursor();
   if (button != MouseButton::Left || cursor == crDefault) return;
   window.ReleaseCapture();
@@ -61,14 +60,29 @@ void StartEdgeDrag(EdgeWindow& window, MouseButton button, std::int32_t x,
 CommandEdges EdgesOfCommand(SysCommand command) {
   CommandEdges e;
   switch (command) {
-    case scSizeLeft: e.Left = true; break;
-    case scSizeRight: e.Right = true; break;
-    case scSizeTopLeft: e.Top = e.Left = true; break;
-    case scSizeTopRight: e.Top = e.Right = true; break;
-    case scSizeBottom: e.Bottom = true; break;
-    case scSizeBottomLeft: e.Bottom = e.Left = true; break;
-    case scSizeBottomRight: e.Bottom = e.Right = true; break;
-    case scDragMove: break;
+    case scSizeLeft:
+      e.Left = true;
+      break;
+    case scSizeRight:
+      e.Right = true;
+      break;
+    case scSizeTopLeft:
+      e.Top = e.Left = true;
+      break;
+    case scSizeTopRight:
+      e.Top = e.Right = true;
+      break;
+    case scSizeBottom:
+      e.Bottom = true;
+      break;
+    case scSizeBottomLeft:
+      e.Bottom = e.Left = true;
+      break;
+    case scSizeBottomRight:
+      e.Bottom = e.Right = true;
+      break;
+    case scDragMove:
+      break;
   }
   return e;
 }

@@ -56,8 +56,7 @@ class EdgeWindow {
 void SetEdgeCursor(EdgeWindow& window, std::int32_t x, std::int32_t y);
 
 // Called for every button press there; y is not used.
-void StartEdgeDrag(EdgeWindow& window, MouseButton button, std::int32_t x,
-                   std::int32_t y);
+void StartEdgeDrag(EdgeWindow& window, MouseButton button, std::int32_t x, std::int32_t y);
 
 // Which edges a size command drags (a move command has none).
 struct CommandEdges {

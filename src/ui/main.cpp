@@ -103,12 +103,18 @@ QListWidgetItem* AddItem(QListWidget* list, const QString& text, const std::stri
 
 Qt::CursorShape ShapeOf(TCursor cursor) {
   switch (cursor) {
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
+    case crSizeNESW:
+      return Qt::SizeBDiagCursor;
+    case crSizeNS:
+      return Qt::SizeVerCursor;
+    case crSizeNWSE:
+      return Qt::SizeFDiagCursor;
+    case crSizeWE:
+      return Qt::SizeHorCursor;
+    case crSizeAll:
+      return Qt::SizeAllCursor;
+    default:
+      return Qt::ArrowCursor;
   }
 }
 
@@ -259,9 +265,9 @@ void TfMain::BuildControls() {
 
   // The controls that would be drawn on the form's own surface rather than
   // in a window of their own: their bevels go first.
-  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3,
-                                                    SpeedButton4, buh, Label1, imgYES, imgNO, cbAuto,
-                                                    cbShowAll, Label2, Label3, Label4, PbTab, PbSlide})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, buh, Label1, imgYES, imgNO,
+           cbAuto, cbShowAll, Label2, Label3, Label4, PbTab, PbSlide})
     qt::MarkWindowless(w);
 
   setTabOrder(m, buCreate);
@@ -283,8 +289,10 @@ void TfMain::FillDriveList() {
   std::sort(roots.begin(), roots.end());
   roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
   auto root = std::find(roots.begin(), roots.end(), "/");
-  if (root != roots.end()) std::rotate(roots.begin(), root, root + 1);
-  else roots.insert(roots.begin(), "/");
+  if (root != roots.end())
+    std::rotate(roots.begin(), root, root + 1);
+  else
+    roots.insert(roots.begin(), "/");
 
   dcb->clear();
   for (const std::string& r : roots) dcb->addItem(ShowBytes(r), Bytes(r));
@@ -297,8 +305,8 @@ void TfMain::SyncDrive() {
   for (int i = 0; i < dcb->count(); ++i) {
     const std::string r = Bytes(dcb->itemData(i));
     const bool contains = r == "/" || directory_ == r ||
-                          (directory_.size() > r.size() && directory_.compare(0, r.size(), r) == 0 &&
-                           directory_[r.size()] == '/');
+                          (directory_.size() > r.size() &&
+                           directory_.compare(0, r.size(), r) == 0 && directory_[r.size()] == '/');
     if (contains && (best < 0 || r.size() > bestLength)) {
       best = i;
       bestLength = r.size();
@@ -404,8 +412,10 @@ void TfMain::FormPaint() {
   // Only the kept picture is drawn; while a skin is being composed, the
   // picture last put on the surface stands in for it.
   QPainter p(this);
-  if (SkinPicture) p.drawImage(0, 0, *SkinPicture);
-  else if (!canvas_.isNull()) p.drawImage(0, 0, canvas_);
+  if (SkinPicture)
+    p.drawImage(0, 0, *SkinPicture);
+  else if (!canvas_.isNull())
+    p.drawImage(0, 0, canvas_);
 }
 
 void TfMain::FormDestroy() {
@@ -430,9 +440,12 @@ void TfMain::FormMouseMove(int x, int y) { SetEdgeCursor(*this, x, y); }
 
 void TfMain::FormMouseDown(Qt::MouseButton button, int x, int y) {
   MouseButton b = MouseButton::Other;
-  if (button == Qt::LeftButton) b = MouseButton::Left;
-  else if (button == Qt::RightButton) b = MouseButton::Right;
-  else if (button == Qt::MiddleButton) b = MouseButton::Middle;
+  if (button == Qt::LeftButton)
+    b = MouseButton::Left;
+  else if (button == Qt::RightButton)
+    b = MouseButton::Right;
+  else if (button == Qt::MiddleButton)
+    b = MouseButton::Middle;
   StartEdgeDrag(*this, b, x, y);
 }
 
@@ -447,7 +460,8 @@ void TfMain::ClearPick() {
 void TfMain::flbClick() {
   std::string name;
   const QList<QListWidgetItem*> selected = flb->selectedItems();
-  if (!selected.isEmpty()) name = JoinPath(fileListFolder_, Bytes(selected.front()->data(Qt::UserRole)));
+  if (!selected.isEmpty())
+    name = JoinPath(fileListFolder_, Bytes(selected.front()->data(Qt::UserRole)));
   if (name.empty() || !FileExists(name)) {
     ClearPick();
     return;
@@ -642,7 +656,8 @@ void TfMain::DrawPicture(const QImage& picture) {
 }
 
 void TfMain::PaintDesktop() {
-  const QImage desktop = services_.DesktopPicture ? services_.DesktopPicture(this, geometry()) : QImage();
+  const QImage desktop =
+      services_.DesktopPicture ? services_.DesktopPicture(this, geometry()) : QImage();
   canvas_ = qt::WorkingPicture(desktop, size());
   repaint();
 }
@@ -667,8 +682,10 @@ std::int32_t TfMain::OuterHeight() const { return height(); }
 
 void TfMain::SetCursor(TCursor cursor) {
   cursor_ = cursor;
-  if (cursor == crDefault) unsetCursor();
-  else setCursor(ShapeOf(cursor));
+  if (cursor == crDefault)
+    unsetCursor();
+  else
+    setCursor(ShapeOf(cursor));
 }
 
 void TfMain::ReleaseCapture() {
@@ -740,7 +757,8 @@ void TfMain::mouseMoveEvent(QMouseEvent* e) {
       return;
     } else {
       const QPoint global = e->globalPosition().toPoint();
-      if ((global - drag_.pressGlobal).manhattanLength() < QApplication::startDragDistance()) return;
+      if ((global - drag_.pressGlobal).manhattanLength() < QApplication::startDragDistance())
+        return;
       // A window manager moves and sizes best itself; a system move asked
       // for before the mouse moves would swallow the next click.
       bool started = false;

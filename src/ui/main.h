@@ -33,15 +33,11 @@ class ImageBox;
 class PaintBox;
 }  // namespace qt
 
-class TfMain : public QWidget,
-               public BoundsTarget,
-               public EdgeWindow,
-               public qt::SkinWindow {
+class TfMain : public QWidget, public BoundsTarget, public EdgeWindow, public qt::SkinWindow {
   Q_OBJECT
 
  public:
-  explicit TfMain(qt::MainServices services = qt::DefaultMainServices(),
-                  QWidget* parent = nullptr);
+  explicit TfMain(qt::MainServices services = qt::DefaultMainServices(), QWidget* parent = nullptr);
   ~TfMain() override;
 
   // Controls, in tab order first, then the rest.

@@ -1,9 +1,9 @@
 #include "util/LineList.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace glenvor {
 
@@ -46,8 +46,7 @@ std::string ReadFileBytes(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) throw FileError("Cannot open file " + path);
   std::string data;
-  if (S_ISREG(st.st_mode) && st.st_size > 0)
-    data.reserve(static_cast<std::size_t>(st.st_size));
+  if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];
   std::size_t got;
   while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, got);
@@ -65,9 +64,7 @@ void WriteFileBytes(const std::string& path, std::string_view data) {
   if (!ok || !closed) throw FileError("Cannot create file " + path);
 }
 
-Lines ReadLinesFromFile(const std::string& path) {
-  return SplitLines(ReadFileBytes(path));
-}
+Lines ReadLinesFromFile(const std::string& path) { return SplitLines(ReadFileBytes(path)); }
 
 void WriteLinesToFile(const std::string& path, const Lines& lines) {
   WriteFileBytes(path, JoinLines(lines));

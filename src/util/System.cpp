@@ -1,16 +1,16 @@
 #include "util/System.h"
 
+#include <langinfo.h>
+#include <locale.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <langinfo.h>
-#include <locale.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "util/LineList.h"
@@ -85,8 +85,7 @@ void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
   z += 719468;
   const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe =
-      (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
   const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
   const std::int64_t mp = (5 * doy + 2) / 153;
   day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
@@ -140,13 +139,11 @@ char FirstSeparator(const std::string& format, char fallback) {
 
 }  // namespace
 
-double EncodeDateTime(int year, int month, int day, int hour, int minute,
-                      int second, int millisecond) {
-  const double date =
-      static_cast<double>(DaysFromCivil(year, month, day) + kEpochOffset);
+double EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                      int millisecond) {
+  const double date = static_cast<double>(DaysFromCivil(year, month, day) + kEpochOffset);
   const double time =
-      static_cast<double>(((hour * 60 + minute) * 60 + second) * 1000LL +
-                          millisecond) /
+      static_cast<double>(((hour * 60 + minute) * 60 + second) * 1000LL + millisecond) /
       static_cast<double>(kMsPerDay);
   // Before day 0 the fraction still counts forward from midnight.
   return date < 0 ? date - time : date + time;
@@ -154,12 +151,9 @@ double EncodeDateTime(int year, int month, int day, int hour, int minute,
 
 DateTimeParts DecodeDateTime(double dateTime) {
   DateTimeParts p;
-  if (!std::isfinite(dateTime) || dateTime < kFirstDay - 1.0 ||
-      dateTime > kLastDay + 1.0)
-    return p;
+  if (!std::isfinite(dateTime) || dateTime < kFirstDay - 1.0 || dateTime > kLastDay + 1.0) return p;
   std::int64_t days = static_cast<std::int64_t>(std::trunc(dateTime));
-  std::int64_t ms = std::llround(
-      std::fabs(dateTime - static_cast<double>(days)) * kMsPerDay);
+  std::int64_t ms = std::llround(std::fabs(dateTime - static_cast<double>(days)) * kMsPerDay);
   if (ms >= kMsPerDay) {
     ms -= kMsPerDay;
     ++days;
@@ -175,21 +169,18 @@ DateTimeParts DecodeDateTime(double dateTime) {
 
 double FileDateTime(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-    return MissingFileDate;
-  std::tm local {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return MissingFileDate;
+  std::tm local{};
   const std::time_t t = st.st_mtim.tv_sec;
   if (::localtime_r(&t, &local) == nullptr) return MissingFileDate;
-  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                        local.tm_hour, local.tm_min, local.tm_sec,
-                        static_cast<int>(st.st_mtim.tv_nsec / 1000000));
+  return EncodeDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                        local.tm_min, local.tm_sec, static_cast<int>(st.st_mtim.tv_nsec / 1000000));
 }
 
 std::string LocaleMonthName(int month) {
   if (month < 1 || month > 12) return {};
-  static const nl_item items[12] = {ABMON_1, ABMON_2,  ABMON_3,  ABMON_4,
-                                    ABMON_5, ABMON_6,  ABMON_7,  ABMON_8,
-                                    ABMON_9, ABMON_10, ABMON_11, ABMON_12};
+  static const nl_item items[12] = {ABMON_1, ABMON_2, ABMON_3, ABMON_4,  ABMON_5,  ABMON_6,
+                                    ABMON_7, ABMON_8, ABMON_9, ABMON_10, ABMON_11, ABMON_12};
   return TimeLocale().Item(items[month - 1]);
 }
 
@@ -197,8 +188,8 @@ std::string FormatStampDate(double dateTime, const MonthNameSource& months) {
   const DateTimeParts p = DecodeDateTime(dateTime);
   // Month 0 (a date outside the calendar) has no name.
   const std::string month = p.Month >= 1 && months ? months(p.Month) : "";
-  return std::to_string(p.Day) + "-" + month + "-" + TwoDigits(p.Year % 100) +
-         " " + TwoDigits(p.Hour) + ":" + TwoDigits(p.Minute);
+  return std::to_string(p.Day) + "-" + month + "-" + TwoDigits(p.Year % 100) + " " +
+         TwoDigits(p.Hour) + ":" + TwoDigits(p.Minute);
 }
 
 std::string FormatExeStamp(const std::string& path, double dateTime,
@@ -211,30 +202,23 @@ std::string ExeStamp() {
   return FormatExeStamp(path, FileDateTime(path), LocaleMonthName);
 }
 
-std::string FormatDateTime(double dateTime, char dateSeparator,
-                           char timeSeparator) {
+std::string FormatDateTime(double dateTime, char dateSeparator, char timeSeparator) {
   const DateTimeParts p = DecodeDateTime(dateTime);
-  return TwoDigits(p.Day) + dateSeparator + TwoDigits(p.Month) +
-         dateSeparator + TwoDigits(p.Year % 100) + " " + TwoDigits(p.Hour) +
-         timeSeparator + TwoDigits(p.Minute) + timeSeparator +
-         TwoDigits(p.Second);
+  return TwoDigits(p.Day) + dateSeparator + TwoDigits(p.Month) + dateSeparator +
+         TwoDigits(p.Year % 100) + " " + TwoDigits(p.Hour) + timeSeparator + TwoDigits(p.Minute) +
+         timeSeparator + TwoDigits(p.Second);
 }
 
-char LocaleDateSeparator() {
-  return FirstSeparator(TimeLocale().Item(D_FMT), '/');
-}
+char LocaleDateSeparator() { return FirstSeparator(TimeLocale().Item(D_FMT), '/'); }
 
-char LocaleTimeSeparator() {
-  return FirstSeparator(TimeLocale().Item(T_FMT), ':');
-}
+char LocaleTimeSeparator() { return FirstSeparator(TimeLocale().Item(T_FMT), ':'); }
 
 // ---- Aliases
 
 std::string DefaultAliasFile() {
   const std::string program = ProgramPath();
   const std::size_t slash = program.find_last_of('/');
-  const std::string dir =
-      slash == std::string::npos ? std::string(".") : program.substr(0, slash);
+  const std::string dir = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
   return dir + "/glenvor.aliases";
 }
 
@@ -243,24 +227,20 @@ std::string AliasPath(const std::string& name, const std::string& aliasFile) {
   try {
     text = ReadFileBytes(aliasFile);
   } catch (const FileError&) {
-    throw AliasError("The alias file \"" + aliasFile +
-                     "\" cannot be read, so the alias \"" + name +
+    throw AliasError("The alias file \"" + aliasFile + "\" cannot be read, so the alias \"" + name +
                      "\" is not configured");
   }
   const std::string wanted = Trim(name);
   for (const std::string& line : SplitLines(text)) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    if (!SameTextAscii(Trim(std::string_view(line).substr(0, eq)), wanted))
-      continue;
+    if (!SameTextAscii(Trim(std::string_view(line).substr(0, eq)), wanted)) continue;
     std::string dir = Trim(std::string_view(line).substr(eq + 1));
     if (dir.empty())
-      throw AliasError("The alias \"" + name + "\" has no directory in \"" +
-                       aliasFile + "\"");
+      throw AliasError("The alias \"" + name + "\" has no directory in \"" + aliasFile + "\"");
     return dir;
   }
-  throw AliasError("The alias \"" + name + "\" is not configured in \"" +
-                   aliasFile + "\"");
+  throw AliasError("The alias \"" + name + "\" is not configured in \"" + aliasFile + "\"");
 }
 
 }  // namespace glenvor

@@ -33,8 +33,8 @@ struct DateTimeParts {
   int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
 };
 
-double EncodeDateTime(int year, int month, int day, int hour = 0,
-                      int minute = 0, int second = 0, int millisecond = 0);
+double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                      int millisecond = 0);
 // Days outside 1 Jan 0001 .. 31 Dec 9999 (MissingFileDate among them) give
 // all fields 0.
 DateTimeParts DecodeDateTime(double dateTime);
@@ -52,14 +52,12 @@ std::string LocaleMonthName(int month);
 // year, hours and minutes. A date outside the calendar gives "0--00 00:00".
 std::string FormatStampDate(double dateTime, const MonthNameSource& months);
 // path + "(" + FormatStampDate + ")", no blank before the parenthesis.
-std::string FormatExeStamp(const std::string& path, double dateTime,
-                           const MonthNameSource& months);
+std::string FormatExeStamp(const std::string& path, double dateTime, const MonthNameSource& months);
 // The running program's path and its file date in the user's locale.
 std::string ExeStamp();
 
 // "dd/mm/yy hh:nn:ss" with the given date and time separators.
-std::string FormatDateTime(double dateTime, char dateSeparator = '/',
-                           char timeSeparator = ':');
+std::string FormatDateTime(double dateTime, char dateSeparator = '/', char timeSeparator = ':');
 // The separators of the user's locale: the first punctuation in its date
 // and time formats, "/" and ":" when they show none.
 char LocaleDateSeparator();
@@ -79,7 +77,6 @@ std::string DefaultAliasFile();
 // The directory configured for `name` (letter case ignored, first line
 // wins). Throws AliasError when the file cannot be read, or when the name
 // is not there or has an empty directory.
-std::string AliasPath(const std::string& name,
-                      const std::string& aliasFile = DefaultAliasFile());
+std::string AliasPath(const std::string& name, const std::string& aliasFile = DefaultAliasFile());
 
 }  // namespace glenvor

@@ -7,8 +7,7 @@ namespace glenvor {
 std::string SplitOff(std::string& text, std::string_view separator) {
   if (text.empty()) return {};
   std::string head;
-  const std::size_t p =
-      separator.empty() ? std::string::npos : text.find(separator);
+  const std::size_t p = separator.empty() ? std::string::npos : text.find(separator);
   if (p == std::string::npos) {
     head.swap(text);
     return head;
@@ -79,8 +78,7 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) {
   std::size_t hexStart = std::string_view::npos;
   if (text[i] == '$' || text[i] == 'x' || text[i] == 'X') {
     hexStart = i + 1;
-  } else if (text[i] == '0' && i + 1 < text.size() &&
-             (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+  } else if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
     hexStart = i + 2;
   }
   if (hexStart != std::string_view::npos) {

@@ -26,8 +26,7 @@ struct Outcome {
   std::string err;
 };
 
-const char* const kSource =
-    "<H1>Birds</H1>\n------\nRobins\nSmall and bold\n\nThe end\n";
+const char* const kSource = "<H1>Birds</H1>\n------\nRobins\nSmall and bold\n\nThe end\n";
 
 class BuildCli : public ::testing::Test {
  protected:
@@ -41,9 +40,7 @@ class BuildCli : public ::testing::Test {
   void Put(const std::string& name, const std::string& bytes) {
     WriteFileBytes((dir_ / name).string(), bytes);
   }
-  std::string Get(const std::string& name) {
-    return ReadFileBytes((dir_ / name).string());
-  }
+  std::string Get(const std::string& name) { return ReadFileBytes((dir_ / name).string()); }
   bool Exists(const std::string& name) { return fs::exists(dir_ / name); }
   void PutSideFiles() {
     Put("style", ".tab{background:#@TCLR@}\n.slide{background:#@SCLR@}\n");
@@ -118,8 +115,7 @@ TEST_F(BuildCli, Options) {
       {{"--auto", " 7"}, {"<script>go(7);</script>"}},
       {{"--auto=$1A"}, {"<script>go(26);</script>"}},
       {{"--show-all"}, {"onclick='showAllAtOnce()'", "//go(0);"}},
-      {{"--tab-colour", "#102030", "--slide-colour", "a0b0c0"},
-       {"#102030}", "#A0B0C0}"}},
+      {{"--tab-colour", "#102030", "--slide-colour", "a0b0c0"}, {"#102030}", "#A0B0C0}"}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -127,8 +123,7 @@ TEST_F(BuildCli, Options) {
     const Outcome r = Run(args);
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string page = Get("birds.htm");
-    for (const auto& text : c.expected)
-      EXPECT_NE(page.find(text), std::string::npos) << text;
+    for (const auto& text : c.expected) EXPECT_NE(page.find(text), std::string::npos) << text;
   }
 }
 

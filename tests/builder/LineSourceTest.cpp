@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace glenvor;
 
@@ -59,8 +59,8 @@ TEST(FileLineSource, SplitsLikeSplitLines) {
     const Lines want = SplitLines(text);
     for (const std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 256u * 1024u}) {
       FileLineSource source(path, chunk);
-      EXPECT_EQ(ReadAll(source), want) << "chunk " << chunk << ", text of "
-                                       << text.size() << " bytes";
+      EXPECT_EQ(ReadAll(source), want)
+          << "chunk " << chunk << ", text of " << text.size() << " bytes";
     }
   }
   std::remove(path.c_str());

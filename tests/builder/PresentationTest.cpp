@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 using namespace glenvor;
@@ -75,8 +75,8 @@ struct FakeSettings : KeyValueWriter {
   }
 };
 
-Lines Compose(const Lines& source, const std::string& style,
-              const std::string& templ, PresentationOptions options = {}) {
+Lines Compose(const Lines& source, const std::string& style, const std::string& templ,
+              PresentationOptions options = {}) {
   Recorder r;
   return ComposePage(source, style, templ, options, r.Callbacks());
 }
@@ -112,16 +112,25 @@ TEST(ComposePage, WholePage) {
       "</td><td>",
       "<div width=110 class=next onclick='showAllAtOnce()'><img src='showall.jpg'></div>",
       "</td></tr></table>",
-      "", "", "", "", "", "", "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
       R"(<form name="tabform" method="post" action="somepage">)",
       R"(<script type="text/javascript">)",
       R"(var pane1 = "<h2>Robins</h2> Small and bold <ul><li>red breast <li>brown back </ul>They sing in winter<p> <br>Even in snow";)",
       R"(var pane2 = "<h2>What to feed</h2> <ol><li>seeds <li>fat balls </ol>never bread   as it swells <br>Say \"please\"";)",
       R"(var pane3 = "<h2>The end</h2> <ul><li>thanks</ul>";)",
       "var ts = new tabstrip();",
-      R"(var t1 = new tab("1",pane1);)", "ts.add(t1);",
-      R"(var t2 = new tab("2",pane2);)", "ts.add(t2);",
-      R"(var t3 = new tab("3",pane3);)", "ts.add(t3);",
+      R"(var t1 = new tab("1",pane1);)",
+      "ts.add(t1);",
+      R"(var t2 = new tab("2",pane2);)",
+      "ts.add(t2);",
+      R"(var t3 = new tab("3",pane3);)",
+      "ts.add(t3);",
       "ts.write();",
       "</script>",
       "</form>",
@@ -129,7 +138,6 @@ TEST(ComposePage, WholePage) {
   EXPECT_EQ(page, want);
   // Auto off: no question, no alert; the cursor is BuildPresentation's.
   EXPECT_TRUE(r.events.empty());
-
 }
 
 TEST(ComposePage, NavigationWithoutShowAll) {
@@ -142,7 +150,13 @@ TEST(ComposePage, NavigationWithoutShowAll) {
       "</td><td>",
       "<div width=110 class=next onclick='previousix()'><img src='prev.jpg'></div>",
       "</td></tr></table>",
-      "", "", "", "", "", "", "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
       R"(<form name="tabform" method="post" action="somepage">)",
   };
   EXPECT_EQ(nav, want);
@@ -165,8 +179,10 @@ TEST(ComposePage, Placeholders) {
   colours.TabColor = 0x00FF0000;  // blue
   colours.SlideColor = 0x01204080;
   const std::vector<Case> cases = {
-      {"style filled first, its placeholders too", "<@STYLE@>",
-       "@TCLR@ @SCLR@ @DELAY@ @AUTO@ @TITLE@", {},
+      {"style filled first, its placeholders too",
+       "<@STYLE@>",
+       "@TCLR@ @SCLR@ @DELAY@ @AUTO@ @TITLE@",
+       {},
        "<DFDFDF FFFFBF 0 // Birds of the garden>"},
       {"empty style removes the placeholder", "a@STYLE@b", "", {}, "ab"},
       {"colours as RRGGBB", "@TCLR@ @SCLR@", "", colours, "0000FF 804020"},
@@ -174,10 +190,12 @@ TEST(ComposePage, Placeholders) {
       {"auto on: auto before delay", "@AUTO@DELAY@", "", autoOn, "DELAY@"},
       {"auto on fills both", "@AUTO@go(@DELAY@)", "", autoOn, "go(10)"},
       {"tab colour before slide colour", "@TCLR@SCLR@", "", {}, "DFDFDFSCLR@"},
-      {"placeholders are case-sensitive", "@title@ @Style@", "", {},
-       "@title@ @Style@"},
-      {"a title holding the placeholder is not searched again", "@TITLE@@TITLE@",
-       "", {}, "Birds of the gardenBirds of the garden"},
+      {"placeholders are case-sensitive", "@title@ @Style@", "", {}, "@title@ @Style@"},
+      {"a title holding the placeholder is not searched again",
+       "@TITLE@@TITLE@",
+       "",
+       {},
+       "Birds of the gardenBirds of the garden"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,8 +205,12 @@ TEST(ComposePage, Placeholders) {
 }
 
 TEST(ComposePage, TitleReplacedEverywhereOtherPlaceholdersOnlyInTemplate) {
-  const Lines source = {"<H1>T</H1>", "head @TITLE@ @STYLE@", "------",
-                        "S @TITLE@", "x @STYLE@ @DELAY@ @TCLR@ @TITLE@", "",
+  const Lines source = {"<H1>T</H1>",
+                        "head @TITLE@ @STYLE@",
+                        "------",
+                        "S @TITLE@",
+                        "x @STYLE@ @DELAY@ @TCLR@ @TITLE@",
+                        "",
                         "U"};
   const Lines page = Compose(source, "css", "@TITLE@");
   EXPECT_EQ(page.at(0), "T");
@@ -208,11 +230,9 @@ TEST(ComposePage, NoSlidesAndNoTitle) {
 
 TEST(ComposePage, HeadingRanOutAlertsAndGoesOn) {
   Recorder r;
-  const Lines page = ComposePage({"1", "2", "3", "4", "5", "6", "7"}, "", "", {},
-                                 r.Callbacks());
-  EXPECT_EQ(r.events, (std::vector<std::string>{
-                          "alert This seems to be all heading!|Expecting six "
-                          "hyphens between heading and slide 1"}));
+  const Lines page = ComposePage({"1", "2", "3", "4", "5", "6", "7"}, "", "", {}, r.Callbacks());
+  EXPECT_EQ(r.events, (std::vector<std::string>{"alert This seems to be all heading!|Expecting six "
+                                                "hyphens between heading and slide 1"}));
   EXPECT_EQ(page.at(0), "1");
   EXPECT_EQ(page.at(IndexOf(page, R"(<script type="text/javascript">)") + 1),
             R"(var pane1 = "<h2>5</h2> 6 <br>7";)");
@@ -224,10 +244,13 @@ TEST(ComposePage, DelayPrompt) {
     std::string delay;
   };
   const std::vector<Case> cases = {
-      {"7", "7"},    {" 7", "7"},         {"7 ", "10"},          {"", "10"},
-      {"abc", "10"}, {"$1A", "26"},       {"0x1a", "26"},        {"-5", "-5"},
-      {"+3", "3"},   {"2147483647", "2147483647"}, {"2147483648", "10"},
-      {"-2147483649", "10"}, {"1.5", "10"}, {"\t7", "10"},
+      {"7", "7"},           {" 7", "7"},
+      {"7 ", "10"},         {"", "10"},
+      {"abc", "10"},        {"$1A", "26"},
+      {"0x1a", "26"},       {"-5", "-5"},
+      {"+3", "3"},          {"2147483647", "2147483647"},
+      {"2147483648", "10"}, {"-2147483649", "10"},
+      {"1.5", "10"},        {"\t7", "10"},
   };
   PresentationOptions options;
   options.Auto = true;
@@ -236,8 +259,8 @@ TEST(ComposePage, DelayPrompt) {
     r.answer = c.answer;
     const Lines page = ComposePage(kBirds, "", "@DELAY@", options, r.Callbacks());
     EXPECT_EQ(page.at(0), c.delay) << '"' << c.answer << '"';
-    EXPECT_EQ(r.events, (std::vector<std::string>{
-                            "prompt Delay|Delay in seconds between slides|10"}));
+    EXPECT_EQ(r.events,
+              (std::vector<std::string>{"prompt Delay|Delay in seconds between slides|10"}));
   }
   // Without a prompt the initial text stands.
   BuilderCallbacks none;
@@ -308,8 +331,7 @@ TEST_F(BuildPresentationTest, WritesThePageAndStoresTheOptions) {
   EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
   EXPECT_EQ(settings_.calls,
             (std::vector<std::string>{"bool birdsShowAll=TRUE", "bool birdsAuto=FALSE",
-                                      "int birdsTabClr=14671839",
-                                      "int birdsSlideClr=12582911"}));
+                                      "int birdsTabClr=14671839", "int birdsSlideClr=12582911"}));
   const std::string page = Get("birds.htm");
   EXPECT_EQ(page, JoinLines(ComposePage(kBirds, kStyle, kTemplate, options, {})));
   EXPECT_EQ(page.substr(page.size() - 9), "</form>\r\n");
@@ -328,11 +350,13 @@ TEST_F(BuildPresentationTest, SideFilesAreReadAsLines) {
 }
 
 TEST_F(BuildPresentationTest, BytesPassThrough) {
-  const std::string odd("Gr\xFC\xDF" "e \xC3\xA9t\xC3\xA9 \x80\x9F\xFF\0end", 19);
+  const std::string odd(
+      "Gr\xFC\xDF"
+      "e \xC3\xA9t\xC3\xA9 \x80\x9F\xFF\0end",
+      19);
   Put("style", odd + "@TCLR@");
   Put("template", "<t>" + odd + "</t>@STYLE@");
-  ASSERT_EQ(Build({"<H1>" + odd + "</H1>", "------", "S " + odd, "* " + odd, odd})
-                .Outcome,
+  ASSERT_EQ(Build({"<H1>" + odd + "</H1>", "------", "S " + odd, "* " + odd, odd}).Outcome,
             BuildOutcome::Done);
   const Lines page = SplitLines(Get("birds.htm"));
   // The style's own final line break stands before the template's.
@@ -340,8 +364,7 @@ TEST_F(BuildPresentationTest, BytesPassThrough) {
   EXPECT_EQ(page.at(1), "");
   EXPECT_EQ(page.at(2), "<H1>" + odd + "</H1>");
   EXPECT_EQ(page.at(IndexOf(page, R"(<script type="text/javascript">)") + 1),
-            "var pane1 = \"<h2>S " + odd + "</h2> <ul><li>" + odd + " </ul>" + odd +
-                "\";");
+            "var pane1 = \"<h2>S " + odd + "</h2> <ul><li>" + odd + " </ul>" + odd + "\";");
 }
 
 TEST_F(BuildPresentationTest, FourLinesAreNotEnough) {
@@ -349,8 +372,8 @@ TEST_F(BuildPresentationTest, FourLinesAreNotEnough) {
   const BuildResult result = Build({"<H1>a</H1>", "------", "S", "x"});
   EXPECT_EQ(result.Outcome, BuildOutcome::NotEnoughText);
   EXPECT_EQ(result.Status, "");
-  EXPECT_EQ(recorder_.events, (std::vector<std::string>{
-                                  "info Not enough text to create a presentation from"}));
+  EXPECT_EQ(recorder_.events,
+            (std::vector<std::string>{"info Not enough text to create a presentation from"}));
   EXPECT_TRUE(settings_.calls.empty());
   EXPECT_TRUE(Leftovers().empty());
 }
@@ -358,9 +381,9 @@ TEST_F(BuildPresentationTest, FourLinesAreNotEnough) {
 TEST_F(BuildPresentationTest, SideFileMissingOrNotAFile) {
   struct Case {
     const char* what;
-    bool style;       // a style file is there
-    bool styleDir;    // `style` is a folder
-    bool templ;       // a template file is there
+    bool style;     // a style file is there
+    bool styleDir;  // `style` is a folder
+    bool templ;     // a template file is there
     const char* error;
   };
   const Case cases[] = {

@@ -133,10 +133,8 @@ TEST(SlideScript, Title) {
   };
   for (const auto& c : cases) {
     Lines source = c.heading;
-    for (const char* l : {"------", "Slide \"one\"", "x", "", "Two"})
-      source.push_back(l);
-    EXPECT_EQ(BuildSlideScript(source, nullptr).Title, c.title)
-        << c.heading.front();
+    for (const char* l : {"------", "Slide \"one\"", "x", "", "Two"}) source.push_back(l);
+    EXPECT_EQ(BuildSlideScript(source, nullptr).Title, c.title) << c.heading.front();
   }
   EXPECT_EQ(BuildSlideScript(Lines{"------"}, nullptr).Title, "");
 }
@@ -163,8 +161,7 @@ TEST(SlideScript, SlideLines) {
        {R"(var pane1 = "<h2>S</h2> <ol><li>a </ol><ul><li>b</ul>";)"}},
       {"open list closed at the slide's end, next slide starts closed",
        {"S", "+ a", "", "T", "x", "y"},
-       {R"(var pane1 = "<h2>S</h2> <ol><li>a</ol>";)",
-        R"(var pane2 = "<h2>T</h2> x <br>y";)"}},
+       {R"(var pane1 = "<h2>S</h2> <ol><li>a</ol>";)", R"(var pane2 = "<h2>T</h2> x <br>y";)"}},
       {"a line after a list closes it without a break",
        {"S", "* a", "x", "y"},
        {R"(var pane1 = "<h2>S</h2> <ul><li>a </ul>x <br>y";)"}},
@@ -197,10 +194,9 @@ TEST(SlideScript, SlideLines) {
 }
 
 TEST(SlideScript, QuotesAndBackslashesShowAsTyped) {
-  const SlideScript s = BuildSlideScript(
-      Lines{"------", R"(Say "hi" \o/)", R"(C:\users\me)", R"(ends in \)",
-            R"(* \"both\")", R"(  "cont")"},
-      nullptr);
+  const SlideScript s = BuildSlideScript(Lines{"------", R"(Say "hi" \o/)", R"(C:\users\me)",
+                                               R"(ends in \)", R"(* \"both\")", R"(  "cont")"},
+                                         nullptr);
   ASSERT_EQ(s.PaneLines.size(), 1u);
   EXPECT_EQ(
       s.PaneLines[0],
@@ -211,9 +207,9 @@ TEST(SlideScript, QuotesAndBackslashesShowAsTyped) {
 
 TEST(SlideScript, BytesPassThrough) {
   const std::string odd("caf\xE9 \xC3\xA9 \x80\xFF nul\0!", 16);
-  const SlideScript s = BuildSlideScript(
-      Lines{"<H1>" + odd + "</H1>", "------", odd, odd, "* " + odd}, nullptr);
+  const SlideScript s =
+      BuildSlideScript(Lines{"<H1>" + odd + "</H1>", "------", odd, odd, "* " + odd}, nullptr);
   EXPECT_EQ(s.Title, odd);
-  EXPECT_EQ(s.PaneLines.at(0), "var pane1 = \"<h2>" + odd + "</h2> " + odd +
-                                   " <ul><li>" + odd + "</ul>\";");
+  EXPECT_EQ(s.PaneLines.at(0),
+            "var pane1 = \"<h2>" + odd + "</h2> " + odd + " <ul><li>" + odd + "</ul>\";");
 }

@@ -35,8 +35,7 @@ std::string NumberedLines(int count) {
 }
 
 TEST(DialogLayout, OneLineInformation) {
-  const DialogLayout d =
-      LayoutDialog(dkInformation, "Saved", "Continue", "", 0, kMetrics);
+  const DialogLayout d = LayoutDialog(dkInformation, "Saved", "Continue", "", 0, kMetrics);
   EXPECT_EQ(d.Caption, "Information");
   EXPECT_EQ(d.MaxTextHeight, 624);
   EXPECT_EQ(d.TextHeight, L);
@@ -68,8 +67,7 @@ TEST(DialogLayout, TextBlockCountsEveryLineBetweenSeparators) {
 }
 
 TEST(DialogLayout, TwoButtonChoiceWithHelpStacksUnderTheText) {
-  const DialogLayout d =
-      LayoutDialog(dkChoice, "Overwrite?|It exists", "Yes", "No", 0, kMetrics);
+  const DialogLayout d = LayoutDialog(dkChoice, "Overwrite?|It exists", "Yes", "No", 0, kMetrics);
   EXPECT_EQ(d.Caption, "Choice");
   EXPECT_EQ(d.ClientHeight, 2 * L + 110);
   EXPECT_EQ(d.Bu1.Top, 2 * L + 20);
@@ -78,8 +76,7 @@ TEST(DialogLayout, TwoButtonChoiceWithHelpStacksUnderTheText) {
   EXPECT_EQ(d.Bu2.Width, 3 * 8 + 20);  // measured with its '&'
   EXPECT_FALSE(d.BuHelp.Visible);
 
-  const DialogLayout h =
-      LayoutDialog(dkChoice, "Overwrite?|It exists", "Yes", "No", 7, kMetrics);
+  const DialogLayout h = LayoutDialog(dkChoice, "Overwrite?|It exists", "Yes", "No", 7, kMetrics);
   EXPECT_TRUE(h.BuHelp.Visible);
   EXPECT_EQ(h.BuHelp.Caption, "Help");
   EXPECT_EQ(h.BuHelp.Top, h.Bu2.Top + 40);
@@ -107,8 +104,8 @@ TEST(DialogLayout, AcceleratorsOnlyWhenTheCaptionsBeginDifferently) {
 }
 
 TEST(DialogLayout, InputTakesItsCaptionFromTheFirstLine) {
-  const DialogLayout d = LayoutDialog(
-      dkInput, "Delay|Delay in seconds between slides", "", "", 0, kMetrics);
+  const DialogLayout d =
+      LayoutDialog(dkInput, "Delay|Delay in seconds between slides", "", "", 0, kMetrics);
   EXPECT_EQ(d.Caption, "Delay");
   EXPECT_EQ(d.Message, "Delay in seconds between slides");
   EXPECT_EQ(d.ClientWidth, 342);  // the edit box is the widest part
@@ -129,8 +126,7 @@ TEST(DialogLayout, InputTakesItsCaptionFromTheFirstLine) {
 }
 
 TEST(DialogLayout, InputWithButtonsSizesTheFirstButtonByItsOwnCaption) {
-  const DialogLayout d =
-      LayoutDialog(dkInput, "Name|Your name", "Accept", "", 0, kMetrics);
+  const DialogLayout d = LayoutDialog(dkInput, "Name|Your name", "Accept", "", 0, kMetrics);
   EXPECT_EQ(d.Bu1.Top, d.Eb.Top + 26 + 20);
   EXPECT_EQ(d.Bu1.Caption, "Accept");
   EXPECT_EQ(d.Bu1.Width, 6 * 8 + 20);
@@ -139,9 +135,9 @@ TEST(DialogLayout, InputWithButtonsSizesTheFirstButtonByItsOwnCaption) {
 
 TEST(DialogLayout, WidthFollowsTheWidestLineOrCaption) {
   const std::string wide(40, 'w');  // 320 pixels
-  EXPECT_EQ(LayoutDialog(dkInformation, "a|" + wide + "|b", "Continue", "", 0, kMetrics)
-                .ClientWidth,
-            360);
+  EXPECT_EQ(
+      LayoutDialog(dkInformation, "a|" + wide + "|b", "Continue", "", 0, kMetrics).ClientWidth,
+      360);
   EXPECT_EQ(LayoutDialog(dkChoice, "a", "Yes", wide, 0, kMetrics).ClientWidth, 360);
 }
 

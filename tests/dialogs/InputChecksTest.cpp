@@ -106,19 +106,13 @@ TEST(InputChecks, DatesAgainstTodayAndTheReference) {
 
 TEST(InputChecks, Integers) {
   const ValidityCase cases[] = {
-      {icPositiveInteger, "0", false},
-      {icPositiveInteger, "abc", false},
-      {icPositiveInteger, "1.5", false},
-      {icPositiveInteger, "3 ", false},
-      {icPositiveInteger, "", false},
-      {icPositiveInteger, " 3", true},
-      {icPositiveInteger, "+3", true},
-      {icPositiveInteger, "$A", true},
+      {icPositiveInteger, "0", false},         {icPositiveInteger, "abc", false},
+      {icPositiveInteger, "1.5", false},       {icPositiveInteger, "3 ", false},
+      {icPositiveInteger, "", false},          {icPositiveInteger, " 3", true},
+      {icPositiveInteger, "+3", true},         {icPositiveInteger, "$A", true},
       {icPositiveInteger, "$FFFFFFFF", false},  // the bit pattern of -1
-      {icNonNegativeInteger, "0", true},
-      {icNonNegativeInteger, "-1", false},
-      {icInteger, "-2147483648", true},
-      {icInteger, "2147483648", false},
+      {icNonNegativeInteger, "0", true},       {icNonNegativeInteger, "-1", false},
+      {icInteger, "-2147483648", true},        {icInteger, "2147483648", false},
       {icInteger, "0x7fffffff", true},
   };
   ExpectValidity(std::begin(cases), std::end(cases));
@@ -154,8 +148,7 @@ TEST(ConvertNumber, ReadsA32BitFloatWithTheLocaleSeparator) {
       {"1e-50", '.', 0.0f},  // too small counts as 0
       {"0e99999", '.', 0.0f},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ConvertNumber(c.text, c.separator), c.value) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(ConvertNumber(c.text, c.separator), c.value) << c.text;
 }
 
 TEST(InputChecks, NumbersAndNotBlank) {
@@ -184,8 +177,7 @@ TEST(InputChecks, NumbersAndNotBlank) {
 
 TEST(PickList, CompletesAUniqueBeginningInTheListsCase) {
   const std::pair<std::string, std::string> colours[] = {
-      {"g", "Green"}, {"R", "Red"}, {"bLU", "Blue"},
-      {"x", "x"},     {"", ""},     {"Reds", "Reds"},
+      {"g", "Green"}, {"R", "Red"}, {"bLU", "Blue"}, {"x", "x"}, {"", ""}, {"Reds", "Reds"},
   };
   for (const auto& [typed, result] : colours)
     EXPECT_EQ(CompleteChoice("Red|Green|Blue", typed), result) << typed;
@@ -202,11 +194,8 @@ TEST(PickList, CompletesAUniqueBeginningInTheListsCase) {
 
 TEST(PickList, ValidWhenTheCompletedTextIsAWholeEntry) {
   const ValidityCase cases[] = {
-      {icPickList, "Red", true},
-      {icPickList, "re", true},  // completes to Red
-      {icPickList, "BLUE", true},
-      {icPickList, "Reds", false},
-      {icPickList, "", false},
+      {icPickList, "Red", true},  {icPickList, "re", true},  // completes to Red
+      {icPickList, "BLUE", true}, {icPickList, "Reds", false}, {icPickList, "", false},
   };
   ExpectValidity(std::begin(cases), std::end(cases), "Red|Green|Blue");
   const ValidityCase fruit[] = {
@@ -221,8 +210,7 @@ TEST(PickList, ValidWhenTheCompletedTextIsAWholeEntry) {
 TEST(PickList, DownStepsThroughTheListAndWraps) {
   const std::pair<std::string, std::string> steps[] = {
       {"Red", "GREEN"}, {"Green", "BLUE"}, {"BLUE", "RED"}, {"zz", "zz"}};
-  for (const auto& [box, next] : steps)
-    EXPECT_EQ(NextChoice("Red|Green|Blue", box), next) << box;
+  for (const auto& [box, next] : steps) EXPECT_EQ(NextChoice("Red|Green|Blue", box), next) << box;
   EXPECT_EQ(NextChoice("Red", "Red"), "RED");
   EXPECT_EQ(NextChoice("a||b", ""), "B");
 
@@ -257,8 +245,7 @@ TEST(KeyPress, FillsTheBoxWithAnEntryOrADateWord) {
       {icInteger, "", 't', std::nullopt},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(KeyPressText(c.key, With(c.check, c.list)), c.text)
-        << int(c.check) << " " << c.key;
+    EXPECT_EQ(KeyPressText(c.key, With(c.check, c.list)), c.text) << int(c.check) << " " << c.key;
 }
 
 }  // namespace

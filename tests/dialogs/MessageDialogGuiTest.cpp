@@ -12,8 +12,8 @@
 
 #include "dialogs/DialogQt.h"
 #include "dialogs/MessageDialogBx.h"
-#include "dialogs/TfMessageDialogBx.h"
 #include "dialogs/ModalAnswer.h"
+#include "dialogs/TfMessageDialogBx.h"
 
 using namespace glenvor;
 
@@ -149,13 +149,11 @@ TEST_F(MessageDialogGui, PickListWalksByLetterAndDownArrow) {
   fruit.Prepare(dkInput, "Fruit|Pick a fruit", "", "", 0, "Apple|Apricot", icPickList);
   ShowActive(fruit);
   EXPECT_EQ(fruit.eb->text(), "Apple");
-  const std::pair<const char*, const char*> typing[] = {
-      {"a", "a"}, {"p", "ap"}, {"r", "Apricot"}};
+  const std::pair<const char*, const char*> typing[] = {{"a", "a"}, {"p", "ap"}, {"r", "Apricot"}};
   for (const auto& [key, text] : typing) {
     QTest::keyClicks(fruit.eb, key);
     EXPECT_EQ(fruit.eb->text(), text);
-    EXPECT_EQ(fruit.eb->palette().color(QPalette::Base) == kYellow,
-              std::string(text) != "Apricot")
+    EXPECT_EQ(fruit.eb->palette().color(QPalette::Base) == kYellow, std::string(text) != "Apricot")
         << text;
   }
   Key(&fruit, Qt::Key_Return);

@@ -12,8 +12,7 @@
 
 class ModalAnswer {
  public:
-  explicit ModalAnswer(std::function<void(QWidget*)> answer)
-      : answer_(std::move(answer)) {
+  explicit ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
     poll_.setInterval(5);
     QObject::connect(&poll_, &QTimer::timeout, [this] {
       QWidget* modal = QApplication::activeModalWidget();

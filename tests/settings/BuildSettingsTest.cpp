@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include "util/LineList.h"
 
@@ -13,8 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSource =
-    "<H1>Birds</H1>\n------\nRobins\nsmall\nbold\n\nWrens\ntiny\n";
+const char* const kSource = "<H1>Birds</H1>\n------\nRobins\nsmall\nbold\n\nWrens\ntiny\n";
 const char* const kShowAllButton =
     "<div width=110 class=next onclick='showAllAtOnce()'><img src='showall.jpg'></div>";
 
@@ -32,8 +31,9 @@ class BuildSettingsTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     Put("style", "body { background: #@SCLR@ }\n");
-    Put("template", "<html><style>@STYLE@</style>\nauto:@AUTO@go(@DELAY@)\n"
-                    "tab:@TCLR@ slide:@SCLR@\n");
+    Put("template",
+        "<html><style>@STYLE@</style>\nauto:@AUTO@go(@DELAY@)\n"
+        "tab:@TCLR@ slide:@SCLR@\n");
     Put("birds.txt", kSource);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -41,9 +41,7 @@ class BuildSettingsTest : public ::testing::Test {
   void Put(const std::string& name, const std::string& bytes) {
     WriteFileBytes((dir / name).string(), bytes);
   }
-  std::string Get(const std::string& name) {
-    return ReadFileBytes((dir / name).string());
-  }
+  std::string Get(const std::string& name) { return ReadFileBytes((dir / name).string()); }
   bool Has(const std::string& name) { return fs::exists(dir / name); }
 
   RunResult Run(const std::vector<std::string>& args) {
@@ -87,15 +85,16 @@ TEST_F(BuildSettingsTest, StoredOptionsApplyByTheWindowsRules) {
     bool showAll;
     std::string autoLine, colourLine;
   } cases[] = {
-      {"all stored", "birdsShowAll=TRUE\nbirdsAuto=TRUE\nbirdsTabClr=255\n"
-                     "birdsSlideClr=65280\n",
+      {"all stored",
+       "birdsShowAll=TRUE\nbirdsAuto=TRUE\nbirdsTabClr=255\n"
+       "birdsSlideClr=65280\n",
        true, "auto:go(10)", "tab:FF0000 slide:00FF00"},
-      {"only TRUE counts", "birdsShowAll=true\nbirdsAuto=1\n", false,
-       "auto://go(0)", "tab:DFDFDF slide:FFFFBF"},
-      {"0 and negatives not applied", "birdsTabClr=0\nbirdsSlideClr=-5\n",
-       false, "auto://go(0)", "tab:DFDFDF slide:FFFFBF"},
-      {"other base name", "otherShowAll=TRUE\notherTabClr=255\n", false,
-       "auto://go(0)", "tab:DFDFDF slide:FFFFBF"},
+      {"only TRUE counts", "birdsShowAll=true\nbirdsAuto=1\n", false, "auto://go(0)",
+       "tab:DFDFDF slide:FFFFBF"},
+      {"0 and negatives not applied", "birdsTabClr=0\nbirdsSlideClr=-5\n", false, "auto://go(0)",
+       "tab:DFDFDF slide:FFFFBF"},
+      {"other base name", "otherShowAll=TRUE\notherTabClr=255\n", false, "auto://go(0)",
+       "tab:DFDFDF slide:FFFFBF"},
   };
   for (const auto& c : cases) {
     Put("s.conf", c.stored);
@@ -111,18 +110,16 @@ TEST_F(BuildSettingsTest, StoredOptionsApplyByTheWindowsRules) {
 TEST_F(BuildSettingsTest, CommandLineWinsAndTheFileKeepsItsOtherLines) {
   // my.talk.txt takes the keys of base name "my".
   Put("my.talk.txt", kSource);
-  Put("s.conf",
-      "; options\nmyShowAll=TRUE  ;kept\nmyAuto=FALSE\nmyTabClr=255\n\nzz=1\n");
-  const RunResult r = Run({"--settings", "s.conf", "--no-show-all", "--auto",
-                           "3", "--slide-colour", "0000FF", "my.talk.txt"});
+  Put("s.conf", "; options\nmyShowAll=TRUE  ;kept\nmyAuto=FALSE\nmyTabClr=255\n\nzz=1\n");
+  const RunResult r = Run({"--settings", "s.conf", "--no-show-all", "--auto", "3", "--slide-colour",
+                           "0000FF", "my.talk.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   const Lines page = SplitLines(Get("my.talk.htm"));
   EXPECT_EQ(std::count(page.begin(), page.end(), kShowAllButton), 0);
   EXPECT_EQ(std::count(page.begin(), page.end(), "auto:go(3)"), 1);
   EXPECT_EQ(std::count(page.begin(), page.end(), "tab:FF0000 slide:0000FF"), 1);
-  EXPECT_EQ(SplitLines(Get("s.conf")),
-            (Lines{"; options", "myShowAll=FALSE  ;kept", "myAuto=TRUE",
-                   "myTabClr=255", "", "zz=1", "mySlideClr=16711680"}));
+  EXPECT_EQ(SplitLines(Get("s.conf")), (Lines{"; options", "myShowAll=FALSE  ;kept", "myAuto=TRUE",
+                                              "myTabClr=255", "", "zz=1", "mySlideClr=16711680"}));
 }
 
 TEST_F(BuildSettingsTest, FileIsWrittenOnlyWhenSomethingChanged) {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
+#include <random>
 
 #include "settings/miniini.h"
 #include "util/LineList.h"
@@ -40,8 +40,7 @@ class MiniIniTest : public ::testing::Test {
 
   std::vector<std::string> DirEntries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-      names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -61,8 +60,7 @@ TEST_F(MiniIniTest, MissingFileWarnsAndIsWrittenOnlyAfterAChange) {
     EXPECT_FALSE(ini->Changed);
   }
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_EQ(infos[0], "Warning|The configuration file \"" + path +
-                          "\" cannot be found");
+  EXPECT_EQ(infos[0], "Warning|The configuration file \"" + path + "\" cannot be found");
   EXPECT_FALSE(FileExists(path));
 
   {
@@ -106,21 +104,21 @@ TEST_F(MiniIniTest, ReadStringFindsTheFirstNameIgnoringCase) {
   const struct {
     std::string key, want;
   } cases[] = {
-      {"Directory", "C:\\Talks"},   // case ignored
+      {"Directory", "C:\\Talks"},  // case ignored
       {"DIRECTORY", "C:\\Talks"},
-      {"Key", ""},                  // 'Key ' carries its blank
+      {"Key", ""},  // 'Key ' carries its blank
       {"Key ", "1"},
-      {"Num", "5"},                 // trimmed, comment cut off
+      {"Num", "5"},  // trimmed, comment cut off
       {"Semi", "a"},
-      {"dup", "first"},             // the first of two answers
+      {"dup", "first"},  // the first of two answers
       {"Empty", ""},
-      {"no setting here", ""},      // a line without "=" has no name
+      {"no setting here", ""},  // a line without "=" has no name
       {"Missing", ""},
-      {"Dir~U~", "mine"},           // user marker
-      {"Host~C~~U~", "specific"},   // both markers
-      {"Host~U~", "shared"},        // no such line: the plain key
-      {"Blank~U~", ""},             // an empty value does not fall back
-      {"Dir~u~", ""},               // markers are case-sensitive
+      {"Dir~U~", "mine"},          // user marker
+      {"Host~C~~U~", "specific"},  // both markers
+      {"Host~U~", "shared"},       // no such line: the plain key
+      {"Blank~U~", ""},            // an empty value does not fall back
+      {"Dir~u~", ""},              // markers are case-sensitive
   };
   for (const auto& c : cases) EXPECT_EQ(ini->ReadString(c.key), c.want) << c.key;
   EXPECT_FALSE(ini->Changed);
@@ -189,18 +187,16 @@ TEST_F(MiniIniTest, ValueWithSemicolonReadsBackUpToIt) {
 }
 
 TEST_F(MiniIniTest, TypedReaders) {
-  WriteLines({"Five=  5 ; note", "Hex=$1A", "Hex2=0x1a", "HexX=X10", "Neg=-5",
-              "Plus=+7", "Trail=5 x", "Big=2147483648", "Min=-2147483648",
-              "Zero=0", "Bad=abc", "T=TRUE", "t2=TRUE ; yes", "lower=true",
-              "Mixed=True", "One=1"});
+  WriteLines({"Five=  5 ; note", "Hex=$1A", "Hex2=0x1a", "HexX=X10", "Neg=-5", "Plus=+7",
+              "Trail=5 x", "Big=2147483648", "Min=-2147483648", "Zero=0", "Bad=abc", "T=TRUE",
+              "t2=TRUE ; yes", "lower=true", "Mixed=True", "One=1"});
   auto ini = Open();
   const struct {
     std::string key;
     std::int32_t want;
-  } ints[] = {{"Five", 5},    {"Hex", 26},  {"Hex2", 26},
-              {"HexX", 16},   {"Neg", -5},  {"Plus", 7},
-              {"Trail", 0},   {"Big", 0},   {"Min", INT32_MIN},
-              {"Missing", 0}, {"Bad", 0}};
+  } ints[] = {{"Five", 5},        {"Hex", 26},    {"Hex2", 26}, {"HexX", 16},
+              {"Neg", -5},        {"Plus", 7},    {"Trail", 0}, {"Big", 0},
+              {"Min", INT32_MIN}, {"Missing", 0}, {"Bad", 0}};
   for (const auto& c : ints) EXPECT_EQ(ini->ReadInteger(c.key), c.want) << c.key;
 
   for (const char* key : {"Zero", "Bad", "Missing"})
@@ -222,22 +218,21 @@ TEST_F(MiniIniTest, TypedWriters) {
   ini->WriteBool("F", false);
   ini->WriteRect("R", TRect{-1, 2, 3, 4});
   ini->WriteRect("S", TRect{-5, -6, 7, 8});
-  EXPECT_EQ(ini->lines, (Lines{"I=-42", "Min=-2147483648", "B=TRUE", "F=FALSE",
-                               "R=0|2|3|4", "S=-5|-6|7|8"}));
+  EXPECT_EQ(ini->lines,
+            (Lines{"I=-42", "Min=-2147483648", "B=TRUE", "F=FALSE", "R=0|2|3|4", "S=-5|-6|7|8"}));
   ini->Changed = false;
 }
 
 TEST_F(MiniIniTest, ReadRectFillsMissingFieldsWithDefaults) {
-  WriteLines({"Two=5|6", "Five=1|2|3|4|5", "Four=1|2|3|4", "Bad=x|2|y|4",
-              "Empty=|||", "Spaced=1|2|3|4 ; c"});
+  WriteLines({"Two=5|6", "Five=1|2|3|4|5", "Four=1|2|3|4", "Bad=x|2|y|4", "Empty=|||",
+              "Spaced=1|2|3|4 ; c"});
   auto ini = Open();
   const struct {
     std::string key;
     TRect want;
   } cases[] = {
-      {"Missing", {-1, 0, 600, 300}}, {"Two", {5, 6, 600, 300}},
-      {"Five", {1, 2, 3, 300}},       {"Four", {1, 2, 3, 4}},
-      {"Bad", {-1, 2, 600, 4}},       {"Empty", {-1, 0, 600, 300}},
+      {"Missing", {-1, 0, 600, 300}}, {"Two", {5, 6, 600, 300}}, {"Five", {1, 2, 3, 300}},
+      {"Four", {1, 2, 3, 4}},         {"Bad", {-1, 2, 600, 4}},  {"Empty", {-1, 0, 600, 300}},
       {"Spaced", {1, 2, 3, 4}},
   };
   for (const auto& c : cases) EXPECT_EQ(ini->ReadRect(c.key), c.want) << c.key;
@@ -253,10 +248,22 @@ class FakeControl : public BoundsTarget {
   std::int32_t Top() const override { return top; }
   std::int32_t Width() const override { return width; }
   std::int32_t Height() const override { return height; }
-  void SetLeft(std::int32_t v) override { left = v; calls.push_back("L"); }
-  void SetTop(std::int32_t v) override { top = v; calls.push_back("T"); }
-  void SetWidth(std::int32_t v) override { width = v; calls.push_back("W"); }
-  void SetHeight(std::int32_t v) override { height = v; calls.push_back("H"); }
+  void SetLeft(std::int32_t v) override {
+    left = v;
+    calls.push_back("L");
+  }
+  void SetTop(std::int32_t v) override {
+    top = v;
+    calls.push_back("T");
+  }
+  void SetWidth(std::int32_t v) override {
+    width = v;
+    calls.push_back("W");
+  }
+  void SetHeight(std::int32_t v) override {
+    height = v;
+    calls.push_back("H");
+  }
 };
 
 TEST_F(MiniIniTest, BoundsStoreAndRestore) {
@@ -392,8 +399,13 @@ TEST_F(MiniIniTest, GarbageLoadsWithoutCrashing) {
     for (char& b : bytes) {
       // Bias toward the bytes the parser cares about.
       const unsigned r = rng() % 16;
-      b = r == 0 ? '=' : r == 1 ? ';' : r == 2 ? '\r' : r == 3 ? '\n'
-        : r == 4 ? '|' : r == 5 ? '~' : static_cast<char>(rng() % 255 + 1);
+      b = r == 0   ? '='
+          : r == 1 ? ';'
+          : r == 2 ? '\r'
+          : r == 3 ? '\n'
+          : r == 4 ? '|'
+          : r == 5 ? '~'
+                   : static_cast<char>(rng() % 255 + 1);
     }
     if (round % 2) bytes[bytes.size() / 2] = '\0';
     WriteFileBytes(path, bytes);
@@ -428,8 +440,7 @@ TEST(SettingsFilePath, FollowsTheNameRules) {
       {"/etc/x.conf", "/opt/g/glenvor", "/etc/x.conf"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(SettingsFilePath(c.fileName, c.program, alias), c.want)
-        << c.fileName;
+    EXPECT_EQ(SettingsFilePath(c.fileName, c.program, alias), c.want) << c.fileName;
 }
 
 TEST(SettingsFilePath, ConstructorUsesTheProgramAndTheAliases) {
@@ -439,8 +450,7 @@ TEST(SettingsFilePath, ConstructorUsesTheProgramAndTheAliases) {
     EXPECT_EQ(ini.name(), ChangeFileExt(ProgramPath(), ".conf"));
   }
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_NE(infos[0].find(ChangeFileExt(ProgramPath(), ".conf")),
-            std::string::npos);
+  EXPECT_NE(infos[0].find(ChangeFileExt(ProgramPath(), ".conf")), std::string::npos);
   // No alias file lies beside the test program.
   EXPECT_THROW(TMiniIni("nosuchalias"), AliasError);
 }

@@ -23,7 +23,8 @@ TEST(TintPixel, KnownColours) {
       {0x00102030, -20, 0x00000000},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(TintPixel(c.in, c.percent), c.out) << std::hex << c.in << " at " << std::dec << c.percent;
+    EXPECT_EQ(TintPixel(c.in, c.percent), c.out)
+        << std::hex << c.in << " at " << std::dec << c.percent;
 }
 
 TEST(ShadeProfiles, TwelveProfilesThenEmpty) {
@@ -31,8 +32,8 @@ TEST(ShadeProfiles, TwelveProfilesThenEmpty) {
   BuildShadeProfiles();
   const std::vector<std::vector<int>> expected = {
       {50, 56, 59, 63, 67, 71, 75, 79, 84, 88, 90, 93, 96, 99, 102, 105, 108},
-      {99, 98, 97, 96, 94, 92, 89, 85, 82, 78, 74, 69, 40, 130, 125, 120, 110, 109, 108, 107, 106,
-       105, 104, 103, 102, 101},
+      {99,  98,  97,  96,  94,  92,  89,  85,  82,  78,  74,  69,  40,
+       130, 125, 120, 110, 109, 108, 107, 106, 105, 104, 103, 102, 101},
       {70, 150, 84, 79, 86, 100, 113, 117, 111, 99, 89, 86, 92},
       {70, 108, 105, 102, 99, 96, 93, 90, 88, 84, 79, 75, 71, 67, 63, 59, 56, 50},
       {60, 80, 85, 90, 120, 120, 90, 85, 80, 60},
@@ -48,7 +49,8 @@ TEST(ShadeProfiles, TwelveProfilesThenEmpty) {
     const ShadeProfile& p = ShadeProfiles[n];
     ASSERT_EQ(p.size(), expected[n].size()) << "profile " << n;
     for (std::size_t k = 0; k < p.size(); ++k)
-      EXPECT_EQ(static_cast<unsigned char>(p[k]), expected[n][k]) << "profile " << n << " ring " << k;
+      EXPECT_EQ(static_cast<unsigned char>(p[k]), expected[n][k])
+          << "profile " << n << " ring " << k;
   }
   for (std::size_t n = 12; n < ShadeProfiles.size(); ++n) EXPECT_TRUE(ShadeProfiles[n].empty());
 
@@ -65,7 +67,8 @@ TEST(ShadeProfiles, TwelveProfilesThenEmpty) {
 // How often each pixel was tinted, read back from a ground of 255 halved
 // once per tint (255, 127, 63, 31, 15, 7 ...).
 std::vector<std::vector<int>> TintCounts(PixelBuffer& b) {
-  std::vector<std::vector<int>> counts(std::size_t(b.Height()), std::vector<int>(std::size_t(b.Width())));
+  std::vector<std::vector<int>> counts(std::size_t(b.Height()),
+                                       std::vector<int>(std::size_t(b.Width())));
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x) {
       int v = int(b.Get(x, y) & 0xFF);
@@ -149,7 +152,8 @@ TEST(TileBitmap, CoversTheTargetColumnsByRows) {
     TileBitmap(tile.View(), target.View());
     for (int y = 0; y < 667; ++y)
       for (int x = 0; x < 460; ++x)
-        ASSERT_EQ(target.Get(x, y), tile.Get(x % c.tw, y % c.th)) << c.tw << "x" << c.th << " at " << x << "," << y;
+        ASSERT_EQ(target.Get(x, y), tile.Get(x % c.tw, y % c.th))
+            << c.tw << "x" << c.th << " at " << x << "," << y;
   }
   PixelBuffer empty(0, 5);
   PixelBuffer target(4, 4, 0x00010203);
@@ -183,18 +187,18 @@ TEST(Bevel, FrameOfOneControl) {
     Color expected;
   };
   const Case cases[] = {
-      {99, 49, t(g, 75)},             // ring 1 left column, once
-      {120, 50, t(t(g, 70), 160)},    // dark then light where ring 0 meets
-      {100, 60, t(t(g, 70), 160)},    // (L, Bm): dark left then light bottom
-      {125, 65, t(t(g, 110), 110)},   // ring 5's light corner, twice
-      {100, 50, t(t(g, 70), 70)},     // (L, T): ring 0 dark twice
-      {110, 55, g},                   // inside the control
-      {99, 45, g},                    // top-left wedge
-      {119, 45, g},                   // top-right wedge: ring 5's top ends at R - 5
-      {95, 60, g},                    // bottom-left wedge: ring 5's left ends at Bm - 5
-      {95, 55, t(g, 95)},             // ring 5 left column
-      {115, 45, t(g, 95)},            // ring 5 top row's last pixel
-      {110, 61, t(g, 150)},           // ring 1 bottom row
+      {99, 49, t(g, 75)},            // ring 1 left column, once
+      {120, 50, t(t(g, 70), 160)},   // dark then light where ring 0 meets
+      {100, 60, t(t(g, 70), 160)},   // (L, Bm): dark left then light bottom
+      {125, 65, t(t(g, 110), 110)},  // ring 5's light corner, twice
+      {100, 50, t(t(g, 70), 70)},    // (L, T): ring 0 dark twice
+      {110, 55, g},                  // inside the control
+      {99, 45, g},                   // top-left wedge
+      {119, 45, g},                  // top-right wedge: ring 5's top ends at R - 5
+      {95, 60, g},                   // bottom-left wedge: ring 5's left ends at Bm - 5
+      {95, 55, t(g, 95)},            // ring 5 left column
+      {115, 45, t(g, 95)},           // ring 5 top row's last pixel
+      {110, 61, t(g, 150)},          // ring 1 bottom row
   };
   for (const Case& c : cases) EXPECT_EQ(b.Get(c.x, c.y), c.expected) << c.x << "," << c.y;
 
@@ -217,7 +221,8 @@ TEST(Bevel, NearTheEdgeAndHiddenControls) {
   EXPECT_EQ(b.Get(2, 12), TintPixel(g, 70));
   EXPECT_EQ(b.Get(17, 15), TintPixel(g, 110));  // ring 5 right side drawn
   for (int y = 0; y < 40; ++y)
-    for (int x = 24; x < 60; ++x) ASSERT_EQ(b.Get(x, y), g) << "hidden control framed at " << x << "," << y;
+    for (int x = 24; x < 60; ++x)
+      ASSERT_EQ(b.Get(x, y), g) << "hidden control framed at " << x << "," << y;
 
   // A visible neighbour's frame runs across a hidden control's area.
   PixelBuffer c(60, 40, g);

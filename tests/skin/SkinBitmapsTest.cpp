@@ -117,9 +117,9 @@ TEST(SkinBitmaps, AllDifferFromEachOther) {
     for (std::size_t j = i + 1; j < looks.size(); ++j) {
       const Look& a = looks[i];
       const Look& b = looks[j];
-      const double distance = std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
-                                        (a.b - b.b) * (a.b - b.b) +
-                                        4 * (a.spread - b.spread) * (a.spread - b.spread));
+      const double distance =
+          std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) +
+                    (a.b - b.b) * (a.b - b.b) + 4 * (a.spread - b.spread) * (a.spread - b.spread));
       EXPECT_GE(distance, 8) << kBitmaps[i].name << " and " << kBitmaps[j].name;
     }
 }
@@ -132,7 +132,8 @@ double Step(const QImage& image, bool across, int a, int b) {
   for (int k = 0; k < n; ++k) {
     const QRgb p = across ? image.pixel(a, k) : image.pixel(k, a);
     const QRgb q = across ? image.pixel(b, k) : image.pixel(k, b);
-    sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+    sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+           std::abs(qBlue(p) - qBlue(q));
   }
   return sum / n;
 }
@@ -165,9 +166,14 @@ TEST(SkinBitmaps, TilesJoinWithoutASeam) {
 }
 
 TEST(SkinBitmaps, OtherNamesGiveANullImage) {
-  const std::string names[] = {"BG000", "BG023", "BG999", "bg001", "Bg001", "", "../x", "BG01",
-                               "BG0001", "BG001.bmp", " BG001", "BG001 ", ":/skin/BG001",
-                               "/skin/BG001", "BGx01", std::string("BG001\0", 6)};
+  const std::string names[] = {"BG000",        "BG023",
+                               "BG999",        "bg001",
+                               "Bg001",        "",
+                               "../x",         "BG01",
+                               "BG0001",       "BG001.bmp",
+                               " BG001",       "BG001 ",
+                               ":/skin/BG001", "/skin/BG001",
+                               "BGx01",        std::string("BG001\0", 6)};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(LoadSkinBitmap(name).isNull());

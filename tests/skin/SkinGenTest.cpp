@@ -19,7 +19,8 @@ namespace glenvor::skingen {
 namespace {
 
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
@@ -29,7 +30,7 @@ TEST(EncodeBmp, RgbRowsRunBottomUpInBgrOrderPaddedToFourBytes) {
   Bitmap b;
   b.width = 3;
   b.height = 2;
-  b.pixels = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9},  // top row
+  b.pixels = {{1, 2, 3},    {4, 5, 6},    {7, 8, 9},  // top row
               {10, 11, 12}, {13, 14, 15}, {16, 17, 18}};
   const std::vector<std::uint8_t> bytes = EncodeBmp(b);
 
@@ -37,19 +38,19 @@ TEST(EncodeBmp, RgbRowsRunBottomUpInBgrOrderPaddedToFourBytes) {
   EXPECT_EQ(bytes[0], 'B');
   EXPECT_EQ(bytes[1], 'M');
   EXPECT_EQ(U32(bytes, 2), bytes.size());
-  EXPECT_EQ(U32(bytes, 10), 54u);         // pixel data offset
-  EXPECT_EQ(U32(bytes, 14), 40u);         // BITMAPINFOHEADER
+  EXPECT_EQ(U32(bytes, 10), 54u);  // pixel data offset
+  EXPECT_EQ(U32(bytes, 14), 40u);  // BITMAPINFOHEADER
   EXPECT_EQ(U32(bytes, 18), 3u);
   EXPECT_EQ(static_cast<std::int32_t>(U32(bytes, 22)), 2);  // positive: bottom-up
   EXPECT_EQ(U16(bytes, 26), 1);
   EXPECT_EQ(U16(bytes, 28), 24);
-  EXPECT_EQ(U32(bytes, 30), 0u);          // uncompressed
-  EXPECT_EQ(U32(bytes, 34), 24u);         // image bytes
-  EXPECT_EQ(U32(bytes, 46), 0u);          // no palette
+  EXPECT_EQ(U32(bytes, 30), 0u);   // uncompressed
+  EXPECT_EQ(U32(bytes, 34), 24u);  // image bytes
+  EXPECT_EQ(U32(bytes, 46), 0u);   // no palette
 
   const std::vector<std::uint8_t> rows(bytes.begin() + 54, bytes.end());
   const std::vector<std::uint8_t> expected = {12, 11, 10, 15, 14, 13, 18, 17, 16, 0, 0, 0,
-                                              3, 2, 1, 6, 5, 4, 9, 8, 7, 0, 0, 0};
+                                              3,  2,  1,  6,  5,  4,  9,  8,  7,  0, 0, 0};
   EXPECT_EQ(rows, expected);
 }
 
@@ -72,7 +73,8 @@ TEST(EncodeBmp, IndexedHasA256ColourPaletteAndPaddedIndexRows) {
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 54 + 4 * 9, bytes.begin() + 54 + 4 * 10),
             (std::vector<std::uint8_t>{7, 246, 9, 0}));
   const std::vector<std::uint8_t> rows(bytes.begin() + offset, bytes.end());
-  EXPECT_EQ(rows, (std::vector<std::uint8_t>{250, 251, 252, 253, 254, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0}));
+  EXPECT_EQ(rows,
+            (std::vector<std::uint8_t>{250, 251, 252, 253, 254, 0, 0, 0, 0, 1, 2, 3, 4, 0, 0, 0}));
 }
 
 TEST(EncodeBmp, RejectsInconsistentBitmaps) {
@@ -161,7 +163,8 @@ TEST(WriteSkinBitmaps, WritesTheSameBytesAsTheEncoderEveryTime) {
 }
 
 TEST(WriteSkinBitmaps, ReportsAFolderThatCannotBeMade) {
-  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "skin_gen_test_file";
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / "skin_gen_test_file";
   std::ofstream(file) << "x";
   std::string error;
   EXPECT_FALSE(WriteSkinBitmaps((file / "sub").string(), &error));

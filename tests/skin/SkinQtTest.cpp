@@ -72,7 +72,8 @@ TEST(SkinQt, TiledBitmapWithAndWithoutShading) {
   TestForm form({460, 667});
   QImage b = ApplySkin(form, ShadeProfile{}, "BG006");
   for (int y = 0; y < 667; y += 7)
-    for (int x = 0; x < 460; x += 3) ASSERT_EQ(At(b, x, y), At(tile, x % 75, y % 75)) << x << "," << y;
+    for (int x = 0; x < 460; x += 3)
+      ASSERT_EQ(At(b, x, y), At(tile, x % 75, y % 75)) << x << "," << y;
   EXPECT_EQ(At(b, 459, 666), At(tile, 9, 66));  // the cut last column and row
   EXPECT_EQ(form.pending, 1) << "once after loading, none for an empty profile";
 
@@ -87,15 +88,18 @@ TEST(SkinQt, WallpaperAndDesktopSkin) {
   BuildShadeProfiles();
   const Color desktop = 0x00604020;
   TestForm wall({50, 50});
-  EXPECT_EQ(ApplySkin(wall, ShadeProfiles[7], "WALLPAPER"), Shaded({50, 50}, desktop, ShadeProfiles[7]));
+  EXPECT_EQ(ApplySkin(wall, ShadeProfiles[7], "WALLPAPER"),
+            Shaded({50, 50}, desktop, ShadeProfiles[7]));
   EXPECT_EQ(wall.desktops, 1);
 
   TestForm form({50, 50});
-  EXPECT_EQ(ApplyDesktopSkin(form, ShadeProfiles[0], true), Shaded({50, 50}, desktop, ShadeProfiles[0]));
+  EXPECT_EQ(ApplyDesktopSkin(form, ShadeProfiles[0], true),
+            Shaded({50, 50}, desktop, ShadeProfiles[0]));
   EXPECT_EQ(form.desktops, 1);
   // Without the flag the window's current picture is the skin.
   TestForm plain({50, 50});
-  EXPECT_EQ(ApplyDesktopSkin(plain, ShadeProfiles[0], false), Shaded({50, 50}, 0x00FFFFFF, ShadeProfiles[0]));
+  EXPECT_EQ(ApplyDesktopSkin(plain, ShadeProfiles[0], false),
+            Shaded({50, 50}, 0x00FFFFFF, ShadeProfiles[0]));
   EXPECT_EQ(plain.desktops, 0);
 }
 
@@ -129,7 +133,8 @@ TEST(SkinQt, BevelsWindowlessControlsFirstAndSkipsHiddenOnes) {
   // Column 31: the label's ring 1 light side, then the button's dark ring 0.
   EXPECT_EQ(At(b, 31, 12), TintPixel(TintPixel(0x00FFFFFF, 150), 70));
   for (int y = 20; y < 60; ++y)
-    for (int x = 57; x < 100; ++x) ASSERT_EQ(At(b, x, y), 0x00FFFFFFu) << "hidden framed at " << x << "," << y;
+    for (int x = 57; x < 100; ++x)
+      ASSERT_EQ(At(b, x, y), 0x00FFFFFFu) << "hidden framed at " << x << "," << y;
   EXPECT_EQ(form.draws, 1);
 }
 

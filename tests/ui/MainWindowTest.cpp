@@ -53,8 +53,10 @@ const std::string kHelp2 =
 std::vector<std::string> SplitBars(const std::string& text) {
   std::vector<std::string> parts(1);
   for (char c : text) {
-    if (c == '|') parts.emplace_back();
-    else parts.back() += c;
+    if (c == '|')
+      parts.emplace_back();
+    else
+      parts.back() += c;
   }
   return parts;
 }
@@ -64,9 +66,7 @@ struct Call {
   std::string kind, text;
   bool operator==(const Call&) const = default;
 };
-std::ostream& operator<<(std::ostream& os, const Call& c) {
-  return os << c.kind << ": " << c.text;
-}
+std::ostream& operator<<(std::ostream& os, const Call& c) { return os << c.kind << ": " << c.text; }
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -83,9 +83,7 @@ class MainWindowTest : public ::testing::Test {
     ChangeDirectory(startDir_);
   }
 
-  static std::string CurrentPathOf(const std::string& path) {
-    return fs::canonical(path).string();
-  }
+  static std::string CurrentPathOf(const std::string& path) { return fs::canonical(path).string(); }
 
   qt::MainServices Services() {
     qt::MainServices s;
@@ -93,7 +91,8 @@ class MainWindowTest : public ::testing::Test {
     s.ShowAlert = [this](const std::string& m) { calls_.push_back({"alert", m}); };
     s.ShowNote = [this](const std::string& m) { calls_.push_back({"note", m}); };
     s.ShowError = [this](const std::string& m) { calls_.push_back({"error", m}); };
-    s.PromptValue = [this](const std::string& caption, const std::string&, const std::string& initial) {
+    s.PromptValue = [this](const std::string& caption, const std::string&,
+                           const std::string& initial) {
       calls_.push_back({"prompt", caption});
       if (onPrompt_) onPrompt_();
       return initial;
@@ -254,7 +253,8 @@ TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
 
   Quit();
   const Lines stored = SplitLines(ReadSettingsFile());
-  EXPECT_EQ(stored, (Lines{"Directory=" + root_, "BitmapNo=8", "ShadeNo=0", "fMainRECT=10|122|470|789"}));
+  EXPECT_EQ(stored,
+            (Lines{"Directory=" + root_, "BitmapNo=8", "ShadeNo=0", "fMainRECT=10|122|470|789"}));
 }
 
 TEST_F(MainWindowTest, ControlsStandWhereDesigned) {
@@ -530,8 +530,8 @@ TEST_F(MainWindowTest, CreateWritesThePageAndRemembersTheOptions) {
   QTest::mouseClick(w.buCreate, Qt::LeftButton);
   EXPECT_TRUE(FileExists(Path("birds.BAK")));
   EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + page);
-  EXPECT_TRUE(std::none_of(calls_.begin(), calls_.end(),
-                           [](const Call& c) { return c.kind == "error"; }));
+  EXPECT_TRUE(
+      std::none_of(calls_.begin(), calls_.end(), [](const Call& c) { return c.kind == "error"; }));
 }
 
 TEST_F(MainWindowTest, CreateFailureShowsTheErrorBox) {
@@ -755,7 +755,7 @@ TEST_F(MainWindowTest, EdgesShowTheirCursorAndADragEndsAtTheFixedSize) {
       {{455, 300}, {520, 330}, {10, 122}},  // right edge
       {{200, 663}, {210, 700}, {10, 122}},  // bottom edge
       {{3, 300}, {-37, 300}, {-30, 122}},   // left edge: the left side moves
-      {{200, 3}, {230, 43}, {0, 162}},     // top strip: a move
+      {{200, 3}, {230, 43}, {0, 162}},      // top strip: a move
   };
   for (const auto& d : drags) {
     SendMouse(QEvent::MouseMove, d.press, Qt::NoButton, Qt::NoButton);
@@ -775,7 +775,6 @@ TEST_F(MainWindowTest, EdgesShowTheirCursorAndADragEndsAtTheFixedSize) {
   SendMouse(QEvent::MouseButtonRelease, {60, 300}, Qt::RightButton, Qt::NoButton);
   EXPECT_EQ(w.geometry(), before);
 }
-
 
 // ---------------------------------------------------------------- skin
 
@@ -866,9 +865,11 @@ TEST_F(MainWindowTest, SkinStoredNumbersOutOfRange) {
     EXPECT_EQ(w.BitmapNo, c.bitmapNo) << c.stored;
     EXPECT_EQ(w.ShadeNo, c.shadeNo) << c.stored;
     ASSERT_TRUE(w.SkinPicture);
-    const Color ground = c.tiled ? TileAt("BG0" + std::string(c.bitmapNo < 10 ? "0" : "") +
-                                              std::to_string(c.bitmapNo), 0, 0)
-                                 : 0x00FFFFFF;
+    const Color ground =
+        c.tiled
+            ? TileAt("BG0" + std::string(c.bitmapNo < 10 ? "0" : "") + std::to_string(c.bitmapNo),
+                     0, 0)
+            : 0x00FFFFFF;
     const int first = static_cast<unsigned char>(ShadeProfiles[std::size_t(c.shadeNo)][0]);
     EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(ground, first), first)) << c.stored;
     if (!c.tiled) EXPECT_EQ(SkinAt(w, kClearX, kClearY), 0x00FFFFFFu) << c.stored;

@@ -57,14 +57,21 @@ TEST_F(NoBoTest, EdgeMapOfAFixedSizeWindow) {
     std::optional<std::uint32_t> command;
   };
   const Case cases[] = {
-      {3, 300, crSizeWE, 0xF001},     {455, 300, crSizeWE, 0xF002},
-      {200, 0, crSizeAll, 0xF012},    {200, 662, crSizeNS, 0xF006},
-      {3, 3, crSizeNWSE, 0xF004},     {456, 663, crSizeNWSE, 0xF008},
-      {456, 3, crSizeNESW, 0xF005},   {3, 663, crSizeNESW, 0xF007},
-      {8, 8, crDefault, std::nullopt}, {451, 658, crDefault, std::nullopt},
+      {3, 300, crSizeWE, 0xF001},
+      {455, 300, crSizeWE, 0xF002},
+      {200, 0, crSizeAll, 0xF012},
+      {200, 662, crSizeNS, 0xF006},
+      {3, 3, crSizeNWSE, 0xF004},
+      {456, 663, crSizeNWSE, 0xF008},
+      {456, 3, crSizeNESW, 0xF005},
+      {3, 663, crSizeNESW, 0xF007},
+      {8, 8, crDefault, std::nullopt},
+      {451, 658, crDefault, std::nullopt},
       // Strip borders: X 0..7 is left, 452..459 right; Y 659..666 bottom.
-      {7, 300, crSizeWE, 0xF001},     {452, 300, crSizeWE, 0xF002},
-      {200, 7, crSizeAll, 0xF012},    {200, 659, crSizeNS, 0xF006},
+      {7, 300, crSizeWE, 0xF001},
+      {452, 300, crSizeWE, 0xF002},
+      {200, 7, crSizeAll, 0xF012},
+      {200, 659, crSizeNS, 0xF006},
   };
   for (const Case& c : cases) {
     FakeWindow win;
@@ -100,9 +107,9 @@ TEST_F(NoBoTest, MoveOnlyKeepsJustTheTopStrip) {
     TCursor cursor;
     std::optional<std::uint32_t> command;
   } cases[] = {
-      {3, 300, crDefault, std::nullopt}, {455, 300, crDefault, std::nullopt},
+      {3, 300, crDefault, std::nullopt},   {455, 300, crDefault, std::nullopt},
       {200, 662, crDefault, std::nullopt}, {3, 663, crDefault, std::nullopt},
-      {3, 3, crSizeAll, 0xF012},          {456, 3, crSizeAll, 0xF012},
+      {3, 3, crSizeAll, 0xF012},           {456, 3, crSizeAll, 0xF012},
       {200, 0, crSizeAll, 0xF012},
   };
   for (const auto& c : cases) {

@@ -36,8 +36,7 @@ TEST(JoinLines, PutsCrLfAfterEveryLine) {
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("glenvor-util-" + std::to_string(::getpid()));
+    dir = std::filesystem::temp_directory_path() / ("glenvor-util-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 
 #include "util/LineList.h"
 #include "util/System.h"
@@ -26,18 +26,15 @@ TEST(DateTime, EncodeAndDecodeAgree) {
     int y, m, d, h, n, s, ms;
     double want;
   } cases[] = {
-      {1899, 12, 30, 0, 0, 0, 0, 0.0},
-      {1900, 1, 1, 0, 0, 0, 0, 2.0},
+      {1899, 12, 30, 0, 0, 0, 0, 0.0},       {1900, 1, 1, 0, 0, 0, 0, 2.0},
       {1899, 12, 29, 6, 0, 0, 0, -1.25},  // the time still counts forward
-      {2000, 2, 29, 12, 0, 0, 0, 36585.5},
-      {1, 1, 1, 0, 0, 0, 0, -693593.0},
+      {2000, 2, 29, 12, 0, 0, 0, 36585.5},   {1, 1, 1, 0, 0, 0, 0, -693593.0},
       {9999, 12, 31, 0, 0, 0, 0, 2958465.0},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(EncodeDateTime(c.y, c.m, c.d, c.h, c.n, c.s, c.ms), c.want);
     const DateTimeParts p = DecodeDateTime(c.want);
-    EXPECT_EQ(std::vector<int>({p.Year, p.Month, p.Day, p.Hour, p.Minute,
-                                p.Second, p.Millisecond}),
+    EXPECT_EQ(std::vector<int>({p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond}),
               std::vector<int>({c.y, c.m, c.d, c.h, c.n, c.s, c.ms}))
         << c.want;
   }
@@ -70,8 +67,7 @@ TEST(DateTimeText, TwoDigitFieldsWithSeparators) {
   const double t = EncodeDateTime(2004, 3, 5, 14, 7, 9);
   EXPECT_EQ(FormatDateTime(t), "05/03/04 14:07:09");
   EXPECT_EQ(FormatDateTime(t, '.', '-'), "05.03.04 14-07-09");
-  EXPECT_EQ(FormatDateTime(EncodeDateTime(1999, 12, 31, 23, 59, 59)),
-            "31/12/99 23:59:59");
+  EXPECT_EQ(FormatDateTime(EncodeDateTime(1999, 12, 31, 23, 59, 59)), "31/12/99 23:59:59");
 }
 
 TEST(Locale, TheCLocaleGivesEnglishNamesAndSlashes) {
@@ -83,14 +79,16 @@ TEST(Locale, TheCLocaleGivesEnglishNamesAndSlashes) {
   EXPECT_EQ(LocaleMonthName(0), "");
   EXPECT_EQ(LocaleDateSeparator(), '/');
   EXPECT_EQ(LocaleTimeSeparator(), ':');
-  if (old) ::setenv("LC_ALL", saved.c_str(), 1); else ::unsetenv("LC_ALL");
+  if (old)
+    ::setenv("LC_ALL", saved.c_str(), 1);
+  else
+    ::unsetenv("LC_ALL");
 }
 
 class SystemFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("glenvor-system-" + std::to_string(::getpid()));
+    dir = fs::temp_directory_path() / ("glenvor-system-" + std::to_string(::getpid()));
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -114,8 +112,9 @@ TEST_F(SystemFileTest, FileDateTimeIsTheLocalLastWriteTime) {
 
 TEST_F(SystemFileTest, AliasPathLooksUpConfiguredNames) {
   const std::string file = (dir / "glenvor.aliases").string();
-  WriteFileBytes(file, "; aliases\r\ntalks=/srv/talks\n Shared = /srv/shared \n"
-                       "empty=\ntalks=/second\n");
+  WriteFileBytes(file,
+                 "; aliases\r\ntalks=/srv/talks\n Shared = /srv/shared \n"
+                 "empty=\ntalks=/second\n");
   EXPECT_EQ(AliasPath("talks", file), "/srv/talks");
   EXPECT_EQ(AliasPath("TALKS", file), "/srv/talks");
   EXPECT_EQ(AliasPath("shared", file), "/srv/shared");

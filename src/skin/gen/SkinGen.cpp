@@ -90,8 +90,8 @@ Bitmap Indexed(const Tile& tile, std::vector<Rgb> palette, const Field& field) {
   b.indices.resize(static_cast<std::size_t>(w) * h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      b.indices[static_cast<std::size_t>(y) * w + x] =
-          static_cast<std::uint8_t>(std::lround(Clamp01(field(tile.ox + x + 0.5, tile.oy + y + 0.5)) * 255));
+      b.indices[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(
+          std::lround(Clamp01(field(tile.ox + x + 0.5, tile.oy + y + 0.5)) * 255));
   return b;
 }
 
@@ -116,7 +116,8 @@ Bitmap Direct(const Tile& tile, const Paint& paint, int samples = 1) {
 // Per-pixel grain in [-1, 1], periodic because it is keyed on the wrapped pixel.
 double Grain(std::uint32_t seed, double x, double y, int w, int h) {
   return 2 * HashUnit(seed, Wrap(static_cast<int>(std::floor(x)), w),
-                      Wrap(static_cast<int>(std::floor(y)), h)) - 1;
+                      Wrap(static_cast<int>(std::floor(y)), h)) -
+         1;
 }
 
 // The index of the pixel under (x, y) in a w x h array, wrapping around.
@@ -173,25 +174,24 @@ Bitmap Marble(const Tile& tile) {
   const TileNoise turb{seed, w, h, 2, 2, 5, 0.5};
   const TileNoise fine{seed + 5, w, h, 4, 4, 3, 0.5};
   const TileNoise cloud{seed + 10, w, h, 2, 2, 3, 0.5};
-  return Indexed(tile,
-                 Ramp({{0.0, 0x8F9A9B}, {0.3, 0xB7BDBB}, {0.6, 0xDEDED9}, {0.85, 0xEFEDE7},
-                       {1.0, 0xF9F7F2}}),
-                 [&](double x, double y) {
-                   // A main vein set and a fainter one crossing it.
-                   const double s1 = std::sin(kTau * (1.0 * x / w + 1.0 * y / h) + 5.0 * turb(x, y));
-                   const double s2 = std::sin(kTau * (2.0 * x / w - 1.0 * y / h) + 4.0 * fine(x, y));
-                   const double vein = std::pow(std::fabs(s1), 0.45);
-                   const double faint = std::pow(std::fabs(s2), 0.3);
-                   return 0.1 + 0.65 * vein + 0.2 * faint + 0.3 * cloud(x, y);
-                 });
+  return Indexed(
+      tile,
+      Ramp({{0.0, 0x8F9A9B}, {0.3, 0xB7BDBB}, {0.6, 0xDEDED9}, {0.85, 0xEFEDE7}, {1.0, 0xF9F7F2}}),
+      [&](double x, double y) {
+        // A main vein set and a fainter one crossing it.
+        const double s1 = std::sin(kTau * (1.0 * x / w + 1.0 * y / h) + 5.0 * turb(x, y));
+        const double s2 = std::sin(kTau * (2.0 * x / w - 1.0 * y / h) + 4.0 * fine(x, y));
+        const double vein = std::pow(std::fabs(s1), 0.45);
+        const double faint = std::pow(std::fabs(s2), 0.3);
+        return 0.1 + 0.65 * vein + 0.2 * faint + 0.3 * cloud(x, y);
+      });
 }
 
 Bitmap Clouds(const Tile& tile) {
   const int w = tile.w, h = tile.h;
   const std::uint32_t seed = tile.seed;
   const TileNoise sky{seed, w, h, 2, 2, 6, 0.55};
-  return Indexed(tile,
-                 Ramp({{0.0, 0x8DB5DE}, {0.35, 0xA9C8E8}, {0.65, 0xDCE8F4}, {1.0, 0xFBFCFE}}),
+  return Indexed(tile, Ramp({{0.0, 0x8DB5DE}, {0.35, 0xA9C8E8}, {0.65, 0xDCE8F4}, {1.0, 0xFBFCFE}}),
                  [&](double x, double y) {
                    const double n = sky(x, y);
                    return SmoothStep(-0.35, 0.35, n);
@@ -203,13 +203,14 @@ Bitmap Sand(const Tile& tile) {
   const std::uint32_t seed = tile.seed;
   const TileNoise warp{seed, w, h, 2, 2, 3, 0.5};
   const TileNoise patch{seed + 10, w, h, 3, 3, 2, 0.5};
-  return Indexed(tile,
-                 Ramp({{0.0, 0xA88B5E}, {0.3, 0xC8AE80}, {0.6, 0xDCC79D}, {1.0, 0xF0E4C6}}),
+  return Indexed(tile, Ramp({{0.0, 0xA88B5E}, {0.3, 0xC8AE80}, {0.6, 0xDCC79D}, {1.0, 0xF0E4C6}}),
                  [&](double x, double y) {
-                   const double ripple = std::sin(kTau * (3.0 * x / w + 6.0 * y / h) + 5.0 * warp(x, y));
+                   const double ripple =
+                       std::sin(kTau * (3.0 * x / w + 6.0 * y / h) + 5.0 * warp(x, y));
                    const double g = Grain(seed + 20, x, y, w, h);
                    double v = 0.55 + 0.12 * ripple + 0.25 * patch(x, y) + 0.16 * g;
-                   if (Grain(seed + 30, x, y, w, h) > 0.95) v -= 0.3;  // a dark grain here and there
+                   if (Grain(seed + 30, x, y, w, h) > 0.95)
+                     v -= 0.3;  // a dark grain here and there
                    return v;
                  });
 }
@@ -220,8 +221,7 @@ Bitmap Water(const Tile& tile) {
   const TileNoise a{seed, w, h, 3, 2, 3, 0.5};
   const TileNoise b{seed + 10, w, h, 2, 3, 3, 0.5};
   const TileNoise swell{seed + 20, w, h, 2, 2, 2, 0.5};
-  return Indexed(tile,
-                 Ramp({{0.0, 0x6FA9C4}, {0.4, 0x8EC3D8}, {0.75, 0xBFE2EC}, {1.0, 0xEDF9FC}}),
+  return Indexed(tile, Ramp({{0.0, 0x6FA9C4}, {0.4, 0x8EC3D8}, {0.75, 0xBFE2EC}, {1.0, 0xEDF9FC}}),
                  [&](double x, double y) {
                    // Caustic lines where two warped wave fields cross zero.
                    const double wx = x + 14 * a(x, y), wy = y + 14 * b(x, y);
@@ -237,8 +237,7 @@ Bitmap Cork(const Tile& tile) {
   const std::uint32_t seed = tile.seed;
   const TileCells granules{seed, w, h, 15, 15, 0.9};
   const TileNoise tone{seed + 10, w, h, 3, 3, 2, 0.5};
-  return Indexed(tile,
-                 Ramp({{0.0, 0x6E4A2C}, {0.35, 0xA67A4C}, {0.7, 0xCFA574}, {1.0, 0xE6C597}}),
+  return Indexed(tile, Ramp({{0.0, 0x6E4A2C}, {0.35, 0xA67A4C}, {0.7, 0xCFA574}, {1.0, 0xE6C597}}),
                  [&](double x, double y) {
                    const Cell c = granules(x, y);
                    const double shade = (c.id >> 8) * (1.0 / 16777216.0);
@@ -257,10 +256,10 @@ Bitmap Parchment(const Tile& tile) {
   const TileNoise blotch{seed, w, h, 3, 3, 5, 0.65};
   const TileNoise fibre{seed + 10, w, h, 3, 24, 2, 0.5};
   const TileNoise mottle{seed + 20, w, h, 8, 8, 2, 0.5};
-  return Indexed(tile,
-                 Ramp({{0.0, 0xBB9A68}, {0.35, 0xD4BC8C}, {0.7, 0xE8D8B0}, {1.0, 0xF5EBD0}}),
+  return Indexed(tile, Ramp({{0.0, 0xBB9A68}, {0.35, 0xD4BC8C}, {0.7, 0xE8D8B0}, {1.0, 0xF5EBD0}}),
                  [&](double x, double y) {
-                   const double v = 0.62 + 0.55 * blotch(x, y) + 0.12 * fibre(x, y) + 0.15 * mottle(x, y);
+                   const double v =
+                       0.62 + 0.55 * blotch(x, y) + 0.12 * fibre(x, y) + 0.15 * mottle(x, y);
                    return v + 0.04 * Grain(seed + 30, x, y, w, h);
                  });
 }
@@ -270,8 +269,7 @@ Bitmap Slate(const Tile& tile) {
   const std::uint32_t seed = tile.seed;
   const TileNoise warp{seed, w, h, 2, 2, 3, 0.5};
   const TileNoise tone{seed + 20, w, h, 3, 3, 4, 0.5};
-  return Indexed(tile,
-                 Ramp({{0.0, 0x6F7A88}, {0.4, 0x8E98A6}, {0.75, 0xACB5C0}, {1.0, 0xC6CDD6}}),
+  return Indexed(tile, Ramp({{0.0, 0x6F7A88}, {0.4, 0x8E98A6}, {0.75, 0xACB5C0}, {1.0, 0xC6CDD6}}),
                  [&](double x, double y) {
                    // Cleaved layers: flat terraces, each ending in a thin lit edge.
                    // No x term in t: a layer must be the same layer after one
@@ -280,7 +278,8 @@ Bitmap Slate(const Tile& tile) {
                    const double terrace = Fract(t);
                    const std::int32_t layer = static_cast<std::int32_t>(std::floor(t));
                    const double level = HashUnit(seed + 40, Wrap(layer, 5), 0);
-                   const double lip = SmoothStep(0.88, 0.97, terrace) * (1 - SmoothStep(0.97, 1.0, terrace));
+                   const double lip =
+                       SmoothStep(0.88, 0.97, terrace) * (1 - SmoothStep(0.97, 1.0, terrace));
                    return 0.45 + 0.12 * level + 0.15 * lip + 0.45 * tone(x, y) +
                           0.05 * Grain(seed + 30, x, y, w, h);
                  });
@@ -292,13 +291,13 @@ Bitmap Wood(const Tile& tile) {
   const TileNoise warp{seed, w, h, 2, 2, 3, 0.5};
   const TileNoise knot{seed + 10, w, h, 3, 1, 2, 0.5};
   const TileNoise fibre{seed + 20, w, h, 3, 125, 2, 0.5};
-  return Indexed(tile,
-                 Ramp({{0.0, 0x94633A}, {0.3, 0xB3804F}, {0.65, 0xD2A574}, {1.0, 0xE8C89C}}),
+  return Indexed(tile, Ramp({{0.0, 0x94633A}, {0.3, 0xB3804F}, {0.65, 0xD2A574}, {1.0, 0xE8C89C}}),
                  [&](double x, double y) {
                    // Growth rings run along x: a whole number of them down the tile.
                    const double t = 9.0 * y / h + 0.5 * warp(x, y) + 0.3 * knot(x, y);
                    const double ring = Fract(t);
-                   const double late = SmoothStep(0.55, 0.9, ring) * (1 - SmoothStep(0.9, 1.0, ring));
+                   const double late =
+                       SmoothStep(0.55, 0.9, ring) * (1 - SmoothStep(0.9, 1.0, ring));
                    return 0.8 - 0.35 * late - 0.1 * ring + 0.55 * fibre(x, y);
                  });
 }
@@ -312,7 +311,8 @@ Bitmap Linen(const Tile& tile) {
   return Direct(
       tile,
       [&](double x, double y) {
-        const WeaveSample s = Weave(x, y, w, h, tx, ty, [](int i, int j) { return (i + j) % 2 == 0; });
+        const WeaveSample s =
+            Weave(x, y, w, h, tx, ty, [](int i, int j) { return (i + j) % 2 == 0; });
         const std::uint32_t key = seed + 100U * static_cast<std::uint32_t>(s.which + 1);
         // Irregular yarn: each thread has its tone and thick and thin places.
         const double thread = 2 * HashUnit(key, s.thread, 0) - 1;
@@ -334,7 +334,8 @@ Bitmap BrushedMetal(const Tile& tile) {
   const Col base = Hex(0xC8CBD0);
   return Direct(tile, [&](double x, double y) {
     const double sheen = std::cos(kTau * (1.0 * x / w + 1.0 * y / h));
-    const double v = 22 * streak(x, y) + 10 * drift(x, y) + 9 * sheen + 3 * Grain(seed + 20, x, y, w, h);
+    const double v =
+        22 * streak(x, y) + 10 * drift(x, y) + 9 * sheen + 3 * Grain(seed + 20, x, y, w, h);
     return Lift(base, v);
   });
 }
@@ -353,7 +354,8 @@ Bitmap Denim(const Tile& tile) {
       tile,
       [&](double x, double y) {
         const double ridge = std::sin(kTau * (7.0 * x / w + 6.0 * y / h));
-        const double tone = 2 * HashUnit(seed + 20, Wrap(static_cast<int>(std::floor(x)), w), 0) - 1;
+        const double tone =
+            2 * HashUnit(seed + 20, Wrap(static_cast<int>(std::floor(x)), w), 0) - 1;
         Col c = Lift(indigo, 5 * tone + 6 * fade(x, y) + 8 * slub(x, y));
         c = Mix(c, weft, 0.45 * SmoothStep(0.4, 1.0, -ridge));
         return c * (0.9 + 0.1 * ridge);
@@ -367,17 +369,21 @@ Bitmap Leather(const Tile& tile) {
   const TileCells grain{seed, w, h, 17, 21, 0.9};
   const TileNoise tone{seed + 10, w, h, 2, 2, 3, 0.5};
   const Col base = Hex(0xC99A6C);
-  return Direct(tile, [&](double x, double y) {
-    const Cell c = grain(x, y);
-    // Pebbles: high in the middle of a cell, sinking into the creases, lit
-    // from the top left.
-    const double height = (c.f2 - c.f1) / (c.f2 + c.f1);
-    const double crease = 1 - SmoothStep(0.0, 0.25, height);
-    const double lit = -(c.dx + c.dy) / (c.f1 + c.f2 + 1e-9);
-    const double pore = Grain(seed + 30, x, y, w, h) > 0.94 ? -8 : 0;
-    const double v = -16 * crease + 14 * lit + 22 * tone(x, y) + pore + 3 * Grain(seed + 20, x, y, w, h);
-    return Lift(base, v);
-  }, 2);
+  return Direct(
+      tile,
+      [&](double x, double y) {
+        const Cell c = grain(x, y);
+        // Pebbles: high in the middle of a cell, sinking into the creases, lit
+        // from the top left.
+        const double height = (c.f2 - c.f1) / (c.f2 + c.f1);
+        const double crease = 1 - SmoothStep(0.0, 0.25, height);
+        const double lit = -(c.dx + c.dy) / (c.f1 + c.f2 + 1e-9);
+        const double pore = Grain(seed + 30, x, y, w, h) > 0.94 ? -8 : 0;
+        const double v =
+            -16 * crease + 14 * lit + 22 * tone(x, y) + pore + 3 * Grain(seed + 20, x, y, w, h);
+        return Lift(base, v);
+      },
+      2);
 }
 
 Bitmap Granite(const Tile& tile) {
@@ -388,12 +394,17 @@ Bitmap Granite(const Tile& tile) {
   // Three minerals on three stretches of the ramp: dark mica, grey quartz,
   // pale pink feldspar.
   return Indexed(tile,
-                 Ramp({{0.0, 0x8A8A8E}, {0.2, 0xA2A2A6}, {0.22, 0xA9A9AC}, {0.6, 0xD3D2D0},
-                       {0.62, 0xC9AFA5}, {1.0, 0xE9D6CE}}),
+                 Ramp({{0.0, 0x8A8A8E},
+                       {0.2, 0xA2A2A6},
+                       {0.22, 0xA9A9AC},
+                       {0.6, 0xD3D2D0},
+                       {0.62, 0xC9AFA5},
+                       {1.0, 0xE9D6CE}}),
                  [&](double x, double y) {
                    const Cell c = crystals(x, y);
                    const double pick = (c.id >> 8) * (1.0 / 16777216.0);
-                   const double inside = 0.5 + 0.45 * (2 * HashUnit(c.id, 1, 2) - 1) + 0.4 * tone(x, y);
+                   const double inside =
+                       0.5 + 0.45 * (2 * HashUnit(c.id, 1, 2) - 1) + 0.4 * tone(x, y);
                    const double g = 0.08 * Grain(seed + 20, x, y, w, h);
                    if (pick < 0.12) return 0.2 * Clamp01(inside + g);
                    if (pick < 0.7) return 0.22 + 0.38 * Clamp01(inside + g);
@@ -433,8 +444,7 @@ Bitmap MossField(const Tile& tile) {
   const std::uint32_t seed = tile.seed;
   const TileNoise clump{seed, w, h, 4, 3, 4, 0.55};
   const TileNoise tuft{seed + 10, w, h, 25, 18, 2, 0.5};
-  return Indexed(tile,
-                 Ramp({{0.0, 0x55703A}, {0.35, 0x7D9650}, {0.7, 0xA3B870}, {1.0, 0xC9D696}}),
+  return Indexed(tile, Ramp({{0.0, 0x55703A}, {0.35, 0x7D9650}, {0.7, 0xA3B870}, {1.0, 0xC9D696}}),
                  [&](double x, double y) {
                    const double ridge = 1 - 2 * std::fabs(tuft(x, y));
                    return 0.5 + 0.6 * clump(x, y) + 0.25 * (ridge - 0.5) +
@@ -451,7 +461,8 @@ Bitmap Canvas(const Tile& tile) {
   return Direct(
       tile,
       [&](double x, double y) {
-        const WeaveSample s = Weave(x, y, w, h, tx, ty, [](int i, int j) { return (i + j) % 2 == 0; });
+        const WeaveSample s =
+            Weave(x, y, w, h, tx, ty, [](int i, int j) { return (i + j) % 2 == 0; });
         const std::uint32_t key = seed + 100U * static_cast<std::uint32_t>(s.which + 1);
         const double thread = 2 * HashUnit(key, s.thread, 0) - 1;
         const double round = std::sin(3.14159265358979 * s.across);
@@ -472,14 +483,14 @@ Bitmap Rust(const Tile& tile) {
   const TileNoise bloom{seed, w, h, 4, 4, 5, 0.6};
   const TileNoise pits{seed + 10, w, h, 9, 8, 2, 0.5};
   const TileNoise runs{seed + 15, w, h, 7, 2, 2, 0.5};
-  return Indexed(tile,
-                 Ramp({{0.0, 0x8A4A28}, {0.3, 0xAE6436}, {0.6, 0xC98A52}, {0.82, 0xD8AF84},
-                       {1.0, 0xC8C2B8}}),
-                 [&](double x, double y) {
-                   double v = 0.52 + 0.6 * bloom(x, y) + 0.2 * runs(x, y);
-                   v -= 0.3 * SmoothStep(0.15, 0.35, pits(x, y));
-                   return v + 0.09 * Grain(seed + 20, x, y, w, h);
-                 });
+  return Indexed(
+      tile,
+      Ramp({{0.0, 0x8A4A28}, {0.3, 0xAE6436}, {0.6, 0xC98A52}, {0.82, 0xD8AF84}, {1.0, 0xC8C2B8}}),
+      [&](double x, double y) {
+        double v = 0.52 + 0.6 * bloom(x, y) + 0.2 * runs(x, y);
+        v -= 0.3 * SmoothStep(0.15, 0.35, pits(x, y));
+        return v + 0.09 * Grain(seed + 20, x, y, w, h);
+      });
 }
 
 Bitmap Terrazzo(const Tile& tile) {
@@ -507,8 +518,9 @@ Bitmap Terrazzo(const Tile& tile) {
   auto chipIndex = [&](std::uint32_t id, double x, double y) {
     int k = static_cast<int>((id >> 4) % 8);
     if (k == 5 && (id & 3U)) k = 2;  // few dark chips: they carry the most contrast
-    const int s = std::clamp(static_cast<int>(8 + 4 * (2 * HashUnit(id, 0, 0) - 1) +
-                                             3 * Grain(seed + 40, x, y, w, h)), 0, 15);
+    const int s = std::clamp(
+        static_cast<int>(8 + 4 * (2 * HashUnit(id, 0, 0) - 1) + 3 * Grain(seed + 40, x, y, w, h)),
+        0, 15);
     return static_cast<std::uint8_t>(128 + 16 * k + s);
   };
   for (int y = 0; y < h; ++y)
@@ -525,8 +537,8 @@ Bitmap Terrazzo(const Tile& tile) {
       else if (c.f1 + 0.5 * rough < rc && (c.id & 3U) == 0)
         out = chipIndex(c.id, px, py);
       else
-        out = static_cast<std::uint8_t>(
-            std::lround(127 * Clamp01(0.6 + 0.5 * cement(px, py) + 0.08 * Grain(seed + 50, px, py, w, h))));
+        out = static_cast<std::uint8_t>(std::lround(
+            127 * Clamp01(0.6 + 0.5 * cement(px, py) + 0.08 * Grain(seed + 50, px, py, w, h))));
     }
   return b;
 }
@@ -589,19 +601,18 @@ Bitmap Flagstone(const Tile& tile) {
   const TileCells stones{seed, w, h, 5, 6, 0.75};
   const TileNoise wobble{seed + 10, w, h, 12, 12, 2, 0.5};
   const TileNoise surface{seed + 20, w, h, 6, 6, 4, 0.55};
-  return Indexed(tile,
-                 Ramp({{0.0, 0x8C877E}, {0.25, 0xA8A398}, {0.4, 0xBAB4A8}, {0.75, 0xD6D0C4},
-                       {1.0, 0xEBE6DC}}),
-                 [&](double x, double y) {
-                   const Cell c = stones(x, y);
-                   const double gap = c.f2 - c.f1 + 3.0 * wobble(x, y);
-                   const double stone = SmoothStep(1.5, 3.5, gap);
-                   const double tone = 0.5 + 0.3 * ((c.id >> 8) * (1.0 / 16777216.0));
-                   const double face = tone + 0.3 * surface(x, y) + 0.04 * Grain(seed + 30, x, y, w, h);
-                   return 0.18 + (face - 0.18) * stone;
-                 });
+  return Indexed(
+      tile,
+      Ramp({{0.0, 0x8C877E}, {0.25, 0xA8A398}, {0.4, 0xBAB4A8}, {0.75, 0xD6D0C4}, {1.0, 0xEBE6DC}}),
+      [&](double x, double y) {
+        const Cell c = stones(x, y);
+        const double gap = c.f2 - c.f1 + 3.0 * wobble(x, y);
+        const double stone = SmoothStep(1.5, 3.5, gap);
+        const double tone = 0.5 + 0.3 * ((c.id >> 8) * (1.0 / 16777216.0));
+        const double face = tone + 0.3 * surface(x, y) + 0.04 * Grain(seed + 30, x, y, w, h);
+        return 0.18 + (face - 0.18) * stone;
+      });
 }
-
 
 struct Entry {
   SkinLayout layout;
@@ -651,7 +662,8 @@ Bitmap RenderSkin(int number, int tilesRight, int tilesDown) {
   if (number < 1 || number > kSkinCount) throw std::out_of_range("RenderSkin: no such skin bitmap");
   const Entry& e = kEntries[number - 1];
   // Each bitmap has its own seed, so no two share a noise pattern.
-  Tile tile{e.layout.width, e.layout.height, 0x5EED0000U + 977U * static_cast<std::uint32_t>(number)};
+  Tile tile{e.layout.width, e.layout.height,
+            0x5EED0000U + 977U * static_cast<std::uint32_t>(number)};
   tile.ox = static_cast<double>(tilesRight) * tile.w;
   tile.oy = static_cast<double>(tilesDown) * tile.h;
   return e.draw(tile);
@@ -666,9 +678,11 @@ bool WriteSkinBitmaps(const std::string& folder, std::string* error) {
   }
   for (int n = 1; n <= kSkinCount; ++n) {
     const std::vector<std::uint8_t> bytes = EncodeBmp(RenderSkin(n));
-    const std::filesystem::path path = std::filesystem::path(folder) / (std::string(SkinLayouts()[n - 1].name) + ".bmp");
+    const std::filesystem::path path =
+        std::filesystem::path(folder) / (std::string(SkinLayouts()[n - 1].name) + ".bmp");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       if (error) *error = "cannot write " + path.string();

@@ -19,9 +19,9 @@ struct Rgb {
 struct Bitmap {
   int width = 0;
   int height = 0;
-  std::vector<Rgb> palette;            // 256 entries when indexed, else empty
-  std::vector<std::uint8_t> indices;   // width * height, when indexed
-  std::vector<Rgb> pixels;             // width * height, when not indexed
+  std::vector<Rgb> palette;           // 256 entries when indexed, else empty
+  std::vector<std::uint8_t> indices;  // width * height, when indexed
+  std::vector<Rgb> pixels;            // width * height, when not indexed
 
   bool Indexed() const { return !palette.empty(); }
   Rgb At(int x, int y) const;
@@ -30,7 +30,7 @@ struct Bitmap {
 enum class Format { Rgb24, Palette8 };
 
 struct SkinLayout {
-  const char* name;     // "BG001" ... "BG022"
+  const char* name;  // "BG001" ... "BG022"
   int width;
   int height;
   Format format;
