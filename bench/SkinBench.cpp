@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "skin/SkinBitmaps.h"
-#include "skin/SkinQt.h"
+#include "skin/qt/SkinBitmaps.h"
+#include "skin/qt/SkinQt.h"
 #include "skin/shades.h"
-#include "ui/main.h"
+#include "ui/qt/main.h"
 
 namespace {
 

@@ -14,7 +14,9 @@
 #include "builder/LineSource.h"
 #include "builder/Presentation.h"
 #include "settings/miniini.h"
+#include "util/Files.h"
 #include "util/LineList.h"
+#include "util/Paths.h"
 #include "util/TextUtil.h"
 
 namespace glenvor {

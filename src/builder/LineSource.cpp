@@ -1,6 +1,7 @@
 #include "builder/LineSource.h"
 
 #include "builder/ByteScan.h"
+#include "util/Files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

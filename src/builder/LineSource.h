@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "util/Files.h"
 #include "util/LineList.h"
 
 namespace glenvor {

@@ -9,6 +9,8 @@
 #include <utility>
 
 #include "builder/SlidePass.h"
+#include "util/Files.h"
+#include "util/Paths.h"
 
 namespace glenvor {
 

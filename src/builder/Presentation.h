@@ -8,6 +8,7 @@
 
 #include "builder/LineSource.h"
 #include "builder/SlideScript.h"
+#include "util/Files.h"
 #include "util/KeyValueWriter.h"
 #include "util/LineList.h"
 #include "util/TextUtil.h"

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "settings/Aliases.h"
+#include "util/Calendar.h"
+#include "util/Files.h"
+#include "util/Paths.h"
 #include "util/TextUtil.h"
 
 namespace glenvor {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "util/Files.h"
 #include "util/KeyValueWriter.h"
 #include "util/LineList.h"
 #include "util/System.h"

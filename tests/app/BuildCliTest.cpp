@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "util/Files.h"
 #include "util/LineList.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,5 @@
 #include "builder/LineSource.h"
+#include "util/Files.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "builder/Presentation.h"
+#include "util/Files.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <random>
 
+#include "settings/Aliases.h"
 #include "settings/miniini.h"
+#include "util/Files.h"
 #include "util/LineList.h"
+#include "util/Paths.h"
 #include "util/System.h"
 
 using namespace glenvor;

@@ -1,4 +1,4 @@
-#include "ui/Folders.h"
+#include "util/Folders.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "util/Paths.h"
 #include "util/TextUtil.h"
 
 namespace glenvor {
@@ -52,11 +53,6 @@ std::string CurrentDirectory() {
 std::optional<std::string> ChangeDirectory(const std::string& path) {
   if (path.empty() || chdir(path.c_str()) != 0) return std::nullopt;
   return CurrentDirectory();
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && folder.back() == '/') return folder + name;
-  return folder + "/" + name;
 }
 
 std::vector<std::string> DirectoryAncestors(const std::string& path) {

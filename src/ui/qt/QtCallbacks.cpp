@@ -1,4 +1,4 @@
-#include "ui/QtCallbacks.h"
+#include "ui/qt/QtCallbacks.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "ui/main.h"
+#include "ui/qt/main.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,9 +20,11 @@
 
 #include "builder/Presentation.h"
 #include "skin/shades.h"
-#include "ui/Controls.h"
-#include "ui/Folders.h"
-#include "ui/QtCallbacks.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/QtCallbacks.h"
+#include "util/Files.h"
+#include "util/Folders.h"
+#include "util/Paths.h"
 #include "util/System.h"
 
 namespace glenvor {

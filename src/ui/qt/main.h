@@ -12,9 +12,9 @@
 #include <string>
 
 #include "settings/miniini.h"
-#include "skin/SkinQt.h"
-#include "ui/MainServices.h"
+#include "skin/qt/SkinQt.h"
 #include "ui/NoBo.h"
+#include "ui/qt/MainServices.h"
 #include "util/LineList.h"
 #include "util/TextUtil.h"
 

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <string>
 
-#include "dialogs/DialogQt.h"  // ToQColor
+#include "dialogs/qt/DialogQt.h"  // ToQColor
 #include "util/TextUtil.h"
 
 namespace glenvor::qt {

@@ -1,11 +1,10 @@
-#include "dialogs/NoteBox.h"
+#include "dialogs/qt/NoteBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "dialogs/DialogQt.h"
-#include "dialogs/MessageDialogBx.h"
+#include "dialogs/qt/DialogQt.h"
 
 namespace glenvor {
 

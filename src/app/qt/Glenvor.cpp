@@ -6,8 +6,8 @@
 #include <exception>
 #include <memory>
 
-#include "ui/Controls.h"
-#include "ui/main.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/main.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

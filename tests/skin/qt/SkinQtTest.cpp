@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "skin/SkinBitmaps.h"
-#include "skin/SkinQt.h"
+#include "skin/qt/SkinBitmaps.h"
+#include "skin/qt/SkinQt.h"
 #include "skin/shades.h"
 
 namespace glenvor::qt {

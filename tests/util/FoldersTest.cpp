@@ -1,4 +1,6 @@
-#include "ui/Folders.h"
+#include "util/Folders.h"
+
+#include "util/Paths.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "skin/SkinBitmaps.h"
+#include "skin/qt/SkinBitmaps.h"
 
 namespace glenvor::qt {
 namespace {

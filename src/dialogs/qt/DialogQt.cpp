@@ -1,4 +1,4 @@
-#include "dialogs/DialogQt.h"
+#include "dialogs/qt/DialogQt.h"
 
 #include <QApplication>
 #include <utility>

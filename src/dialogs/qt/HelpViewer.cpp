@@ -1,4 +1,4 @@
-#include "dialogs/HelpViewer.h"
+#include "dialogs/qt/HelpViewer.h"
 
 #include <QTextBrowser>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "skin/SkinBitmaps.h"
+#include "skin/qt/SkinBitmaps.h"
 
 #include <QFile>
 #include <QString>

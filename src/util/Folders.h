@@ -16,9 +16,6 @@ std::string CurrentDirectory();
 // opened.
 std::optional<std::string> ChangeDirectory(const std::string& path);
 
-// "/a/b" and "c" joined by one "/" ("/" and "c" give "/c").
-std::string JoinPath(const std::string& folder, const std::string& name);
-
 // "/a/b" gives "/", "/a", "/a/b".
 std::vector<std::string> DirectoryAncestors(const std::string& path);
 

@@ -1,4 +1,4 @@
-#include "skin/SkinQt.h"
+#include "skin/qt/SkinQt.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "skin/SkinBitmaps.h"
+#include "skin/qt/SkinBitmaps.h"
 
 namespace glenvor::qt {
 

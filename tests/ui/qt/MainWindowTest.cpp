@@ -21,12 +21,13 @@
 #include <utility>
 #include <vector>
 
-#include "skin/SkinBitmaps.h"
-#include "skin/SkinQt.h"
+#include "skin/qt/SkinBitmaps.h"
+#include "skin/qt/SkinQt.h"
 #include "skin/shades.h"
-#include "ui/Controls.h"
-#include "ui/Folders.h"
-#include "ui/main.h"
+#include "ui/qt/Controls.h"
+#include "ui/qt/main.h"
+#include "util/Files.h"
+#include "util/Folders.h"
 #include "util/LineList.h"
 #include "util/System.h"
 

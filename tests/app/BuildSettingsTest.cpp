@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <filesystem>
 
+#include "util/Files.h"
 #include "util/LineList.h"
 
 using namespace glenvor;
@@ -45,7 +46,7 @@ class BuildSettingsTest : public ::testing::Test {
   bool Has(const std::string& name) { return fs::exists(dir / name); }
 
   RunResult Run(const std::vector<std::string>& args) {
-    std::string cmd = "cd '" + dir.string() + "' && '" GLENVOR_BUILD_EXE "'";
+    std::string cmd = "cd '" + dir.string() + "' && '" GLENVOR_BUILD "'";
     for (const auto& a : args) cmd += " '" + a + "'";
     cmd += " >out.log 2>err.log";
     RunResult r;

@@ -10,10 +10,11 @@
 #include <QTextBrowser>
 #include <QTimer>
 
-#include "dialogs/DialogQt.h"
-#include "dialogs/MessageDialogBx.h"
-#include "dialogs/ModalAnswer.h"
-#include "dialogs/TfMessageDialogBx.h"
+#include "dialogs/qt/DialogQt.h"
+#include "dialogs/qt/MessageDialogBx.h"
+#include "dialogs/qt/NoteBox.h"
+#include "dialogs/qt/TfMessageDialogBx.h"
+#include "support/ModalAnswer.h"
 
 using namespace glenvor;
 

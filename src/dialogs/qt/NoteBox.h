@@ -1,5 +1,5 @@
 #pragma once
-// The system's own message box, as the note box uses it: '|' breaks lines.
+// The note box: the system's own message box, '|' breaking its lines.
 
 #include <string>
 
@@ -33,3 +33,10 @@ int SystemMessageBox(QWidget* owner, const std::string& message, const std::stri
                      unsigned flags);
 
 }  // namespace glenvor::qt
+
+namespace glenvor {
+
+// The system's note box: a beep, then a warning box captioned "Note".
+void ShowNote(const std::string& message);
+
+}  // namespace glenvor

@@ -1,12 +1,13 @@
-#include "ui/MainServices.h"
+#include "ui/qt/MainServices.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QMessageBox>
 
-#include "dialogs/MessageDialogBx.h"
-#include "skin/SkinQt.h"
-#include "ui/Controls.h"
+#include "dialogs/qt/MessageDialogBx.h"
+#include "dialogs/qt/NoteBox.h"
+#include "skin/qt/SkinQt.h"
+#include "ui/qt/Controls.h"
 
 namespace glenvor::qt {
 

@@ -17,7 +17,4 @@ bool ShowAlert(const std::string& message, std::int32_t helpContext = 0);
 void PromptValue(const std::string& caption, const std::string& prompt,
                  const std::string& defaultValue, std::string& result, InputCheck check = icNone);
 
-// The system's note box: a beep, then a warning box captioned "Note".
-void ShowNote(const std::string& message);
-
 }  // namespace glenvor

@@ -1,4 +1,4 @@
-#include "dialogs/MessageDialogBx.h"
+#include "dialogs/qt/MessageDialogBx.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <memory>
 
-#include "dialogs/DialogQt.h"
-#include "dialogs/HelpViewer.h"
-#include "dialogs/TfMessageDialogBx.h"
+#include "dialogs/qt/DialogQt.h"
+#include "dialogs/qt/HelpViewer.h"
+#include "dialogs/qt/TfMessageDialogBx.h"
 
 namespace glenvor {
 

@@ -1,0 +1,32 @@
+#pragma once
+// The date-time value: days since 30 December 1899 at 00:00, the fraction
+// being the time of day; its parts and its two text forms.
+
+#include <functional>
+#include <string>
+
+namespace glenvor {
+
+// The date-time of a file that does not exist.
+inline constexpr double MissingFileDate = -700000.0;
+
+struct DateTimeParts {
+  int Year = 0, Month = 0, Day = 0;
+  int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
+};
+
+double EncodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                      int millisecond = 0);
+// Days outside 1 Jan 0001 .. 31 Dec 9999 (MissingFileDate among them) give
+// all fields 0.
+DateTimeParts DecodeDateTime(double dateTime);
+
+// The short name of a month 1..12.
+using MonthNameSource = std::function<std::string(int month)>;
+// "d-mmm-yy hh:nn": day without leading zero, short month name, two-digit
+// year, hours and minutes. A date outside the calendar gives "0--00 00:00".
+std::string FormatStampDate(double dateTime, const MonthNameSource& months);
+// "dd/mm/yy hh:nn:ss" with the given date and time separators.
+std::string FormatDateTime(double dateTime, char dateSeparator = '/', char timeSeparator = ':');
+
+}  // namespace glenvor
