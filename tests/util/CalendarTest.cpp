@@ -9,12 +9,6 @@ using namespace glenvor;
 
 namespace {
 
-std::string EnglishMonth(int m) {
-  static const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  return names[m - 1];
-}
-
 TEST(DateTime, EncodeAndDecodeAgree) {
   const struct {
     int y, m, d, h, n, s, ms;

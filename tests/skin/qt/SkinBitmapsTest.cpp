@@ -157,7 +157,9 @@ TEST(SkinBitmaps, TilesJoinWithoutASeam) {
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(JoinsItself(image, false));  // bottom into top
     // BG001 is a band that repeats only downwards.
-    if (std::string(e.name) != "BG001") EXPECT_TRUE(JoinsItself(image, true));
+    if (std::string(e.name) != "BG001") {
+      EXPECT_TRUE(JoinsItself(image, true));
+    }
   }
   // The check sees a seam: two thirds of the clouds do not join up.
   const QImage clouds = LoadSkinBitmap("BG003");

@@ -873,7 +873,9 @@ TEST_F(MainWindowTest, SkinStoredNumbersOutOfRange) {
             : 0x00FFFFFF;
     const int first = static_cast<unsigned char>(ShadeProfiles[std::size_t(c.shadeNo)][0]);
     EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(ground, first), first)) << c.stored;
-    if (!c.tiled) EXPECT_EQ(SkinAt(w, kClearX, kClearY), 0x00FFFFFFu) << c.stored;
+    if (!c.tiled) {
+      EXPECT_EQ(SkinAt(w, kClearX, kClearY), 0x00FFFFFFu) << c.stored;
+    }
     window_.reset();
   }
 }
