@@ -148,8 +148,7 @@ TEST(WriteSkinBitmaps, WritesTheSameBytesAsTheEncoderEveryTime) {
   const std::filesystem::path folder =
       std::filesystem::path(::testing::TempDir()) / "skin_gen_test_out" / "nested";
   std::filesystem::remove_all(folder.parent_path());
-  std::string error;
-  ASSERT_TRUE(WriteSkinBitmaps(folder.string(), &error)) << error;
+  WriteSkinBitmaps(folder.string());
   for (int n = 1; n <= kSkinCount; ++n) {
     const std::string name = SkinLayouts()[n - 1].name;
     SCOPED_TRACE(name);
@@ -166,9 +165,12 @@ TEST(WriteSkinBitmaps, ReportsAFolderThatCannotBeMade) {
   const std::filesystem::path file =
       std::filesystem::path(::testing::TempDir()) / "skin_gen_test_file";
   std::ofstream(file) << "x";
-  std::string error;
-  EXPECT_FALSE(WriteSkinBitmaps((file / "sub").string(), &error));
-  EXPECT_NE(error.find("skin_gen_test_file"), std::string::npos) << error;
+  try {
+    WriteSkinBitmaps((file / "sub").string());
+    ADD_FAILURE() << "no error for a folder inside a file";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("skin_gen_test_file"), std::string::npos) << e.what();
+  }
   std::filesystem::remove(file);
 }
 

@@ -1,6 +1,7 @@
 // The skin bitmaps of the main window, drawn by code so that the build needs
 // no binary art: 22 seamless textures, each at a fixed size and colour format.
 // No Qt here: the generator runs on the build host before the Qt layer is built.
+// Every failure is thrown, as a std::exception.
 #pragma once
 
 #include <array>
@@ -48,10 +49,11 @@ Bitmap RenderSkin(int number, int tilesRight = 0, int tilesDown = 0);
 
 // An uncompressed Windows bitmap file: BITMAPINFOHEADER, bottom-up rows
 // padded to 4 bytes, 24 bits per pixel or 8 bits with a 256-entry palette.
+// Throws std::invalid_argument for a bitmap whose parts do not agree.
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 
 // Writes BG001.bmp ... BG022.bmp into the folder (made when missing).
-// Returns false and sets error on failure.
-bool WriteSkinBitmaps(const std::string& folder, std::string* error);
+// Throws std::runtime_error when the folder or a file cannot be written.
+void WriteSkinBitmaps(const std::string& folder);
 
 }  // namespace glenvor::skingen

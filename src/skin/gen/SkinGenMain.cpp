@@ -3,6 +3,7 @@
 // glenvor-skingen --list: one line per bitmap (name, width, height, bits,
 // texture), for scripts/skin-sheet.
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -20,9 +21,10 @@ int main(int argc, char** argv) {
                 << (s.format == Format::Palette8 ? 8 : 24) << ' ' << s.texture << '\n';
     return 0;
   }
-  std::string error;
-  if (!WriteSkinBitmaps(argv[1], &error)) {
-    std::cerr << "glenvor-skingen: " << error << "\n";
+  try {
+    WriteSkinBitmaps(argv[1]);
+  } catch (const std::exception& e) {
+    std::cerr << "glenvor-skingen: " << e.what() << "\n";
     return 1;
   }
   return 0;
