@@ -301,8 +301,8 @@ Bitmap Recipe::Draw(const Tile& tile) const {
   return std::get<ByRoutine>(how).draw(tile);
 }
 
-const std::array<Recipe, kSkinCount>& Recipes() {
-  static const std::array<Recipe, kSkinCount> recipes = {{
+const std::array<Recipe, kSkinBitmapCount>& Recipes() {
+  static const std::array<Recipe, kSkinBitmapCount> recipes = {{
       {1023, 10, "steel band", ByColour{SteelBand}},
       {122, 128, "marble",
        ByRamp{

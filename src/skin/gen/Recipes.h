@@ -44,7 +44,7 @@ struct Recipe {
   Bitmap Draw(const Tile& tile) const;
 };
 
-// The recipes of skin bitmaps 1 ... kSkinCount, in that order.
-const std::array<Recipe, kSkinCount>& Recipes();
+// The recipes of skin bitmaps 1 ... kSkinBitmapCount, in that order.
+const std::array<Recipe, kSkinBitmapCount>& Recipes();
 
 }  // namespace glenvor::skingen

@@ -1,5 +1,5 @@
 // The catalogue of the skin bitmaps (which recipe each number draws, with
-// which seed) and writing them out.
+// which seed, under which name) and writing them out.
 #include "skin/gen/SkinGen.h"
 
 #include <filesystem>
@@ -12,19 +12,21 @@ namespace glenvor::skingen {
 
 namespace {
 
-const char* const kSkinNames[kSkinCount] = {"BG001", "BG002", "BG003", "BG004", "BG005", "BG006",
-                                            "BG007", "BG008", "BG009", "BG010", "BG011", "BG012",
-                                            "BG013", "BG014", "BG015", "BG016", "BG017", "BG018",
-                                            "BG019", "BG020", "BG021", "BG022"};
+void WriteFile(const std::filesystem::path& path, const void* bytes, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(size));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
 
 }  // namespace
 
-const std::array<SkinLayout, kSkinCount>& SkinLayouts() {
-  static const std::array<SkinLayout, kSkinCount> layouts = [] {
-    std::array<SkinLayout, kSkinCount> s{};
-    for (int i = 0; i < kSkinCount; ++i) {
+const std::array<SkinLayout, kSkinBitmapCount>& SkinLayouts() {
+  static const std::array<SkinLayout, kSkinBitmapCount> layouts = [] {
+    std::array<SkinLayout, kSkinBitmapCount> s{};
+    for (std::size_t i = 0; i < s.size(); ++i) {
       const Recipe& r = Recipes()[i];
-      s[i] = {kSkinNames[i], r.width, r.height, r.BitmapFormat(), r.texture};
+      s[i] = {r.width, r.height, r.BitmapFormat(), r.texture};
     }
     return s;
   }();
@@ -32,7 +34,8 @@ const std::array<SkinLayout, kSkinCount>& SkinLayouts() {
 }
 
 Bitmap RenderSkin(int number, int tilesRight, int tilesDown) {
-  if (number < 1 || number > kSkinCount) throw std::out_of_range("RenderSkin: no such skin bitmap");
+  if (number < 1 || number > kSkinBitmapCount)
+    throw std::out_of_range("RenderSkin: no such skin bitmap");
   const Recipe& recipe = Recipes()[number - 1];
   // Each bitmap has its own seed, so no two share a noise pattern.
   Tile tile{recipe.width, recipe.height, 0x5EED0000U + 977U * static_cast<std::uint32_t>(number)};
@@ -41,20 +44,27 @@ Bitmap RenderSkin(int number, int tilesRight, int tilesDown) {
   return recipe.Draw(tile);
 }
 
+std::string ResourceList() {
+  std::string qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n  <qresource prefix=\"" +
+                    std::string(kSkinResourcePrefix) + "\">\n";
+  for (int n = 1; n <= kSkinBitmapCount; ++n) {
+    const std::string name = SkinBitmapName(n);
+    qrc += "    <file alias=\"" + name + "\">" + name + ".bmp</file>\n";
+  }
+  return qrc + "  </qresource>\n</RCC>\n";
+}
+
 void WriteSkinBitmaps(const std::string& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (ec) throw std::runtime_error("cannot make " + folder + ": " + ec.message());
-  for (int n = 1; n <= kSkinCount; ++n) {
+  const std::filesystem::path dir(folder);
+  for (int n = 1; n <= kSkinBitmapCount; ++n) {
     const std::vector<std::uint8_t> bytes = EncodeBmp(RenderSkin(n));
-    const std::filesystem::path path =
-        std::filesystem::path(folder) / (std::string(SkinLayouts()[n - 1].name) + ".bmp");
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    WriteFile(dir / (SkinBitmapName(n) + ".bmp"), bytes.data(), bytes.size());
   }
+  const std::string qrc = ResourceList();
+  WriteFile(dir / kResourceListFile, qrc.data(), qrc.size());
 }
 
 }  // namespace glenvor::skingen
