@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
 
   BuildShadeProfiles();
   BuildBevelTable(1);
-  QImage tile = qt::LoadSkinBitmap("BG008");
+  QImage tile = qt::LoadSkinBitmap(8);
   if (tile.isNull()) {
-    std::fprintf(stderr, "skin-bench: no bitmap BG008 among the resources\n");
+    std::fprintf(stderr, "skin-bench: no skin bitmap 8 among the resources\n");
     return 1;
   }
 

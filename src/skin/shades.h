@@ -55,13 +55,32 @@ class PixelBuffer {
 // of pixels, first. Codes above 127 are plain values.
 using ShadeProfile = std::string;
 
-constexpr int kShadeProfileCount = 20;  // 0 to 11 filled, the rest empty
+// The table has room for 20 profiles; BuildShadeProfiles fills 0 to
+// kLastShadeProfile and the rest stay empty.
+constexpr int kShadeProfileCount = 20;
+constexpr int kLastShadeProfile = 11;
 extern std::array<ShadeProfile, kShadeProfileCount> ShadeProfiles;
 
 ShadeProfile ProfileFromPercents(const std::vector<int>& percents);
 
-// Fills ShadeProfiles 0 to 11; running it again rebuilds the same texts.
+// Fills ShadeProfiles 0 to kLastShadeProfile; running it again rebuilds the
+// same texts.
 void BuildShadeProfiles();
+
+// The skin bitmaps are numbered 1 to kSkinBitmapCount.
+constexpr int kSkinBitmapCount = 22;
+
+// The name of skin bitmap `bitmapNo` (1 to kSkinBitmapCount): "BG" and the
+// number in three digits, "BG001" ... "BG022". The generator names its files
+// and resources by it and the window finds them by it.
+inline std::string SkinBitmapName(int bitmapNo) {
+  const std::string digits = std::to_string(bitmapNo);
+  return "BG" + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
+}
+
+// The resource folder of the skin bitmaps: skin bitmap n is the resource
+// ":" + kSkinResourcePrefix + "/" + SkinBitmapName(n).
+inline constexpr char kSkinResourcePrefix[] = "/skin";
 
 // 100 keeps the colour (all 32 bits); below 100 darkens towards black,
 // above 100 lightens towards white, channel by channel. Above 200 the

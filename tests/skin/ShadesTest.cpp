@@ -52,7 +52,9 @@ TEST(ShadeProfiles, TwelveProfilesThenEmpty) {
       EXPECT_EQ(static_cast<unsigned char>(p[k]), expected[n][k])
           << "profile " << n << " ring " << k;
   }
-  for (std::size_t n = 12; n < ShadeProfiles.size(); ++n) EXPECT_TRUE(ShadeProfiles[n].empty());
+  ASSERT_EQ(expected.size(), std::size_t(kLastShadeProfile + 1));
+  for (std::size_t n = expected.size(); n < ShadeProfiles.size(); ++n)
+    EXPECT_TRUE(ShadeProfiles[n].empty());
 
   const auto first = ShadeProfiles;
   BuildShadeProfiles();

@@ -96,12 +96,12 @@ TEST(EncodeBmp, RejectsInconsistentBitmaps) {
 
 TEST(RenderSkin, DrawsEachBitmapAtItsSizeAndFormat) {
   ASSERT_EQ(SkinLayouts().size(), 22u);
-  for (int n = 1; n <= kSkinCount; ++n) {
+  for (int n = 1; n <= kSkinBitmapCount; ++n) {
     const SkinLayout& layout = SkinLayouts()[n - 1];
-    SCOPED_TRACE(layout.name);
     char expectedName[8];
     std::snprintf(expectedName, sizeof expectedName, "BG%03d", n);
-    EXPECT_STREQ(layout.name, expectedName);
+    SCOPED_TRACE(expectedName);
+    EXPECT_EQ(SkinBitmapName(n), expectedName);
     const Bitmap b = RenderSkin(n);
     EXPECT_EQ(b.width, layout.width);
     EXPECT_EQ(b.height, layout.height);
@@ -115,7 +115,7 @@ TEST(RenderSkin, DrawsEachBitmapAtItsSizeAndFormat) {
     }
   }
   EXPECT_THROW(RenderSkin(0), std::out_of_range);
-  EXPECT_THROW(RenderSkin(kSkinCount + 1), std::out_of_range);
+  EXPECT_THROW(RenderSkin(kSkinBitmapCount + 1), std::out_of_range);
 }
 
 // Largest difference of any channel of any pixel.
@@ -133,8 +133,8 @@ int MaxDifference(const Bitmap& a, const Bitmap& b) {
 // same: then the right edge runs on into the left edge and the bottom into the
 // top. One level of rounding is allowed. BG001 repeats only downwards.
 TEST(RenderSkin, EveryTileIsTheSamePictureOneTileFurtherOn) {
-  for (int n = 1; n <= kSkinCount; ++n) {
-    SCOPED_TRACE(SkinLayouts()[n - 1].name);
+  for (int n = 1; n <= kSkinBitmapCount; ++n) {
+    SCOPED_TRACE(SkinBitmapName(n));
     const Bitmap home = RenderSkin(n);
     EXPECT_LE(MaxDifference(home, RenderSkin(n, 0, 1)), 1);
     EXPECT_LE(MaxDifference(home, RenderSkin(n, 0, -2)), 1);
@@ -144,21 +144,31 @@ TEST(RenderSkin, EveryTileIsTheSamePictureOneTileFurtherOn) {
   }
 }
 
-TEST(WriteSkinBitmaps, WritesTheSameBytesAsTheEncoderEveryTime) {
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The program finds skin bitmap n as the resource ":/skin/" + its name, so
+// the list must name each written file so, and nothing else.
+TEST(WriteSkinBitmaps, WritesTheEncodedBitmapsAndTheResourceListNamingThem) {
   const std::filesystem::path folder =
       std::filesystem::path(::testing::TempDir()) / "skin_gen_test_out" / "nested";
   std::filesystem::remove_all(folder.parent_path());
-  std::string error;
-  ASSERT_TRUE(WriteSkinBitmaps(folder.string(), &error)) << error;
-  for (int n = 1; n <= kSkinCount; ++n) {
-    const std::string name = SkinLayouts()[n - 1].name;
+  WriteSkinBitmaps(folder.string());
+  const std::string qrc = ReadText(folder / kResourceListFile);
+  EXPECT_EQ(qrc, ResourceList());
+  EXPECT_NE(qrc.find("<qresource prefix=\"/skin\">"), std::string::npos) << qrc;
+  for (int n = 1; n <= kSkinBitmapCount; ++n) {
+    const std::string name = SkinBitmapName(n);
     SCOPED_TRACE(name);
-    std::ifstream in(folder / (name + ".bmp"), std::ios::binary);
-    ASSERT_TRUE(in.good());
-    const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(in)),
-                                            std::istreambuf_iterator<char>());
-    EXPECT_EQ(written, EncodeBmp(RenderSkin(n)));
+    const std::string written = ReadText(folder / (name + ".bmp"));
+    const std::vector<std::uint8_t> encoded = EncodeBmp(RenderSkin(n));
+    EXPECT_EQ(written, std::string(encoded.begin(), encoded.end()));
+    EXPECT_NE(qrc.find("<file alias=\"" + name + "\">" + name + ".bmp</file>"), std::string::npos);
   }
+  EXPECT_EQ(qrc.find("BG023"), std::string::npos);
+  EXPECT_EQ(qrc.find("BG000"), std::string::npos);
   std::filesystem::remove_all(folder.parent_path());
 }
 
@@ -166,9 +176,12 @@ TEST(WriteSkinBitmaps, ReportsAFolderThatCannotBeMade) {
   const std::filesystem::path file =
       std::filesystem::path(::testing::TempDir()) / "skin_gen_test_file";
   std::ofstream(file) << "x";
-  std::string error;
-  EXPECT_FALSE(WriteSkinBitmaps((file / "sub").string(), &error));
-  EXPECT_NE(error.find("skin_gen_test_file"), std::string::npos) << error;
+  try {
+    WriteSkinBitmaps((file / "sub").string());
+    ADD_FAILURE() << "no error for a folder inside a file";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("skin_gen_test_file"), std::string::npos) << e.what();
+  }
   std::filesystem::remove(file);
 }
 

@@ -1,12 +1,15 @@
 // The skin bitmaps of the main window, drawn by code so that the build needs
 // no binary art: 22 seamless textures, each at a fixed size and colour format.
 // No Qt here: the generator runs on the build host before the Qt layer is built.
+// Every failure is thrown, as a std::exception.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "skin/shades.h"
 
 namespace glenvor::skingen {
 
@@ -29,18 +32,18 @@ struct Bitmap {
 
 enum class Format { Rgb24, Palette8 };
 
+// Skin bitmap n is named SkinBitmapName(n) (skin/shades.h).
 struct SkinLayout {
-  const char* name;  // "BG001" ... "BG022"
   int width;
   int height;
   Format format;
   const char* texture;  // what it shows, for people
 };
 
-constexpr int kSkinCount = 22;
-const std::array<SkinLayout, kSkinCount>& SkinLayouts();
+// The layouts of skin bitmaps 1 ... kSkinBitmapCount, in that order.
+const std::array<SkinLayout, kSkinBitmapCount>& SkinLayouts();
 
-// Draws skin bitmap number 1 ... kSkinCount (its size and format come from
+// Draws skin bitmap number 1 ... kSkinBitmapCount (its size and format come from
 // SkinLayouts()). Throws std::out_of_range for other numbers. tilesRight and
 // tilesDown move the drawn window by whole tiles over the endless texture;
 // a seamless tile looks the same from there (up to rounding).
@@ -48,10 +51,17 @@ Bitmap RenderSkin(int number, int tilesRight = 0, int tilesDown = 0);
 
 // An uncompressed Windows bitmap file: BITMAPINFOHEADER, bottom-up rows
 // padded to 4 bytes, 24 bits per pixel or 8 bits with a 256-entry palette.
+// Throws std::invalid_argument for a bitmap whose parts do not agree.
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap);
 
-// Writes BG001.bmp ... BG022.bmp into the folder (made when missing).
-// Returns false and sets error on failure.
-bool WriteSkinBitmaps(const std::string& folder, std::string* error);
+// The resource list (a Qt .qrc file) that names every skin bitmap file of
+// the folder by its bitmap's name, under kSkinResourcePrefix.
+constexpr char kResourceListFile[] = "glenvor_skin.qrc";
+std::string ResourceList();
+
+// Writes BG001.bmp ... BG022.bmp and the resource list into the folder (made
+// when missing). Throws std::runtime_error when the folder or a file cannot
+// be written.
+void WriteSkinBitmaps(const std::string& folder);
 
 }  // namespace glenvor::skingen

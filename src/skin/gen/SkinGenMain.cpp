@@ -1,8 +1,10 @@
 // glenvor-skingen OUTPUT_FOLDER: writes the skin bitmaps BG001.bmp ...
-// BG022.bmp, run by the build before the resources are compiled.
+// BG022.bmp and their resource list, run by the build before the resources
+// are compiled.
 // glenvor-skingen --list: one line per bitmap (name, width, height, bits,
 // texture), for scripts/skin-sheet.
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -15,14 +17,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (std::strcmp(argv[1], "--list") == 0) {
-    for (const SkinLayout& s : SkinLayouts())
-      std::cout << s.name << ' ' << s.width << ' ' << s.height << ' '
+    for (int n = 1; n <= glenvor::kSkinBitmapCount; ++n) {
+      const SkinLayout& s = SkinLayouts()[n - 1];
+      std::cout << glenvor::SkinBitmapName(n) << ' ' << s.width << ' ' << s.height << ' '
                 << (s.format == Format::Palette8 ? 8 : 24) << ' ' << s.texture << '\n';
+    }
     return 0;
   }
-  std::string error;
-  if (!WriteSkinBitmaps(argv[1], &error)) {
-    std::cerr << "glenvor-skingen: " << error << "\n";
+  try {
+    WriteSkinBitmaps(argv[1]);
+  } catch (const std::exception& e) {
+    std::cerr << "glenvor-skingen: " << e.what() << "\n";
     return 1;
   }
   return 0;

@@ -1,7 +1,6 @@
 #include "skin/qt/SkinBitmaps.h"
 
-#include <QFile>
-#include <QString>
+#include "skin/shades.h"
 
 // The bitmaps are compiled into a static library: its resources must be
 // registered by name before first use, or every load gives a null image.
@@ -9,33 +8,18 @@ static void InitSkinResource() { Q_INIT_RESOURCE(glenvor_skin); }
 
 namespace glenvor::qt {
 
-namespace {
-
-// "BG" and three digits: anything else could reach other resources
-// (":/skin/../help/..." or an alias that is not a skin).
-bool WellFormed(const std::string& name) {
-  if (name.size() != 5 || name[0] != 'B' || name[1] != 'G') return false;
-  for (std::size_t i = 2; i < 5; ++i)
-    if (name[i] < '0' || name[i] > '9') return false;
-  return true;
-}
-
-QString ResourcePath(const std::string& name) {
+QString SkinResourcePath(int bitmapNo) {
+  if (bitmapNo < 1 || bitmapNo > kSkinBitmapCount) return {};
   static const bool registered = (InitSkinResource(), true);
   (void)registered;
-  return QStringLiteral(":/skin/") +
-         QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+  return QStringLiteral(":") + QLatin1String(kSkinResourcePrefix) + QStringLiteral("/") +
+         QString::fromStdString(SkinBitmapName(bitmapNo));
 }
 
-}  // namespace
-
-bool SkinBitmapExists(const std::string& name) {
-  return WellFormed(name) && QFile::exists(ResourcePath(name));
-}
-
-QImage LoadSkinBitmap(const std::string& name) {
-  if (!SkinBitmapExists(name)) return {};
-  QImage image(ResourcePath(name));
+QImage LoadSkinBitmap(int bitmapNo) {
+  const QString path = SkinResourcePath(bitmapNo);
+  if (path.isEmpty()) return {};
+  const QImage image(path);
   if (image.isNull()) return {};
   return image.convertToFormat(QImage::Format_RGBX8888);
 }

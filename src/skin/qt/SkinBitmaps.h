@@ -3,15 +3,16 @@
 #pragma once
 
 #include <QImage>
-#include <string>
+#include <QString>
 
 namespace glenvor::qt {
 
-// The bitmap of that name ("BG001" ... "BG022", case-sensitive) as an opaque
-// Format_RGBX8888 image; a null image for any other name, without a message.
-QImage LoadSkinBitmap(const std::string& name);
+// The resource path of skin bitmap `bitmapNo` (1 to kSkinBitmapCount); an
+// empty path for any other number. Registers the resources on first use.
+QString SkinResourcePath(int bitmapNo);
 
-// Whether LoadSkinBitmap(name) gives an image.
-bool SkinBitmapExists(const std::string& name);
+// Skin bitmap `bitmapNo` as an opaque Format_RGBX8888 image; a null image for
+// a number without a bitmap, without a message.
+QImage LoadSkinBitmap(int bitmapNo);
 
 }  // namespace glenvor::qt

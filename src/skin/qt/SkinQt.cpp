@@ -11,8 +11,6 @@
 
 namespace glenvor::qt {
 
-std::string DefaultSkinName;
-
 namespace {
 
 constexpr const char* kWindowless = "glenvorWindowless";
@@ -71,16 +69,9 @@ QImage SnapshotWindow(SkinWindow& window) {
   return WorkingPicture(window.CurrentPicture(), window.Form().size());
 }
 
-QImage ApplySkin(SkinWindow& window, const ShadeProfile& profile, const std::string& skinName) {
-  const std::string name = skinName == "DEFAULT" ? DefaultSkinName : skinName;
-  QImage tile;
-  if (!name.empty()) {
-    if (name == "WALLPAPER")
-      window.PaintDesktop();
-    else
-      tile = LoadSkinBitmap(name);  // none for a name without a bitmap
-    window.ProcessMessages();
-  }
+QImage ApplySkin(SkinWindow& window, const ShadeProfile& profile, int bitmapNo) {
+  QImage tile = LoadSkinBitmap(bitmapNo);
+  window.ProcessMessages();
   QImage b = SnapshotWindow(window);
   if (!tile.isNull()) TileBitmap(ViewOf(tile), ViewOf(b));
   ShadeAndShow(window, b, profile);

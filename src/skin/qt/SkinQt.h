@@ -6,7 +6,6 @@
 
 #include <QImage>
 #include <QWidget>
-#include <string>
 #include <vector>
 
 #include "skin/shades.h"
@@ -31,9 +30,6 @@ class SkinWindow {
   virtual void ProcessMessages() = 0;
 };
 
-// Stands for "DEFAULT" in ApplySkin; nothing sets it.
-extern std::string DefaultSkinName;
-
 // A view on the image's pixels (no copy); the image must be
 // Format_RGBX8888, whose bytes R, G, B, X read as one 00BBGGRR value.
 PixelView ViewOf(QImage& image);
@@ -52,7 +48,9 @@ bool IsWindowless(const QWidget* control);
 std::vector<QWidget*> ChildControls(QWidget& form);
 
 QImage SnapshotWindow(SkinWindow& window);
-QImage ApplySkin(SkinWindow& window, const ShadeProfile& profile, const std::string& name);
+// Tiles skin bitmap `bitmapNo` over the window's picture; a number without a
+// bitmap leaves the picture as it is. Either way the edges are shaded.
+QImage ApplySkin(SkinWindow& window, const ShadeProfile& profile, int bitmapNo);
 QImage ApplyDesktopSkin(SkinWindow& window, const ShadeProfile& profile, bool paintDesktop);
 void RepaintChildren(SkinWindow& window);
 void BevelControls(SkinWindow& window);

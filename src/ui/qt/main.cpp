@@ -573,12 +573,12 @@ void TfMain::PaintSwatch(PaintBox* swatch) {
 
 // Counted up without overflow, whatever number was stored.
 void TfMain::SpeedButton1Click() {
-  BitmapNo = BitmapNo >= 22 ? 1 : BitmapNo + 1;
+  BitmapNo = BitmapNo >= kSkinBitmapCount ? 1 : BitmapNo + 1;
   RefreshSkin();
 }
 
 void TfMain::SpeedButton2Click() {
-  ShadeNo = ShadeNo >= 11 ? 0 : ShadeNo + 1;
+  ShadeNo = ShadeNo >= kLastShadeProfile ? 0 : ShadeNo + 1;
   RefreshSkin();
 }
 
@@ -626,13 +626,9 @@ void TfMain::RefreshSkin() {
   repaint();
   ProcessMessages();
   if (BitmapNo < 1) BitmapNo = 8;
-  if (ShadeNo < 0) ShadeNo = 0;
-  // Only 0 to 11 have profiles; a stored number past them must not index
-  // beyond the table.
-  if (ShadeNo > 11) ShadeNo = 0;
-  std::string number = std::to_string(BitmapNo);
-  if (number.size() < 2) number = "0" + number;
-  qt::ApplySkin(*this, ShadeProfiles[std::size_t(ShadeNo)], "BG0" + number);
+  // A stored number past the built profiles must not index beyond them.
+  if (ShadeNo < 0 || ShadeNo > kLastShadeProfile) ShadeNo = 0;
+  qt::ApplySkin(*this, ShadeProfiles[std::size_t(ShadeNo)], BitmapNo);
   qt::BevelControls(*this);
   KeepPicture(qt::SnapshotWindow(*this));
 }

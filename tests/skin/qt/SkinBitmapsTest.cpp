@@ -6,14 +6,17 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <iterator>
+#include <limits>
 #include <vector>
 
 #include "skin/qt/SkinBitmaps.h"
+#include "skin/shades.h"
 
 namespace glenvor::qt {
 namespace {
 
+// Skin bitmap n is kBitmaps[n - 1].
 struct Expected {
   const char* name;
   int width;
@@ -31,15 +34,18 @@ const Expected kBitmaps[] = {
     {"BG019", 130, 94, true},   {"BG020", 68, 78, false},   {"BG021", 128, 64, false},
     {"BG022", 180, 200, true},
 };
+static_assert(std::size(kBitmaps) == kSkinBitmapCount);
 
 double Luminance(QRgb c) { return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c); }
 
 TEST(SkinBitmaps, EachLoadsOpaqueAtItsSizeFromAResourceOfItsFormat) {
-  for (const Expected& e : kBitmaps) {
+  for (int n = 1; n <= kSkinBitmapCount; ++n) {
+    const Expected& e = kBitmaps[n - 1];
     SCOPED_TRACE(e.name);
-    ASSERT_TRUE(SkinBitmapExists(e.name));  // also registers the resources
+    // Also registers the resources.
+    ASSERT_EQ(SkinResourcePath(n), QStringLiteral(":/skin/") + QString::fromLatin1(e.name));
 
-    const QImage raw(QStringLiteral(":/skin/") + QString::fromLatin1(e.name));
+    const QImage raw(SkinResourcePath(n));
     ASSERT_FALSE(raw.isNull());
     if (e.palette) {
       EXPECT_EQ(raw.format(), QImage::Format_Indexed8);
@@ -49,7 +55,7 @@ TEST(SkinBitmaps, EachLoadsOpaqueAtItsSizeFromAResourceOfItsFormat) {
     }
     EXPECT_FALSE(raw.hasAlphaChannel());
 
-    const QImage image = LoadSkinBitmap(e.name);
+    const QImage image = LoadSkinBitmap(n);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.format(), QImage::Format_RGBX8888);
     EXPECT_EQ(image.width(), e.width);
@@ -67,9 +73,9 @@ TEST(SkinBitmaps, EachLoadsOpaqueAtItsSizeFromAResourceOfItsFormat) {
 
 // Labels in black text sit on these: light to medium, gentle contrast.
 TEST(SkinBitmaps, SuitBlackText) {
-  for (const Expected& e : kBitmaps) {
-    SCOPED_TRACE(e.name);
-    const QImage image = LoadSkinBitmap(e.name);
+  for (int bitmapNo = 1; bitmapNo <= kSkinBitmapCount; ++bitmapNo) {
+    SCOPED_TRACE(kBitmaps[bitmapNo - 1].name);
+    const QImage image = LoadSkinBitmap(bitmapNo);
     ASSERT_FALSE(image.isNull());
     double sum = 0, squares = 0;
     int dark = 0;
@@ -112,7 +118,7 @@ Look LookOf(const QImage& image) {
 // one apart.
 TEST(SkinBitmaps, AllDifferFromEachOther) {
   std::vector<Look> looks;
-  for (const Expected& e : kBitmaps) looks.push_back(LookOf(LoadSkinBitmap(e.name)));
+  for (int n = 1; n <= kSkinBitmapCount; ++n) looks.push_back(LookOf(LoadSkinBitmap(n)));
   for (std::size_t i = 0; i < looks.size(); ++i)
     for (std::size_t j = i + 1; j < looks.size(); ++j) {
       const Look& a = looks[i];
@@ -151,35 +157,28 @@ bool JoinsItself(const QImage& image, bool across) {
 }
 
 TEST(SkinBitmaps, TilesJoinWithoutASeam) {
-  for (const Expected& e : kBitmaps) {
-    SCOPED_TRACE(e.name);
-    const QImage image = LoadSkinBitmap(e.name);
+  for (int n = 1; n <= kSkinBitmapCount; ++n) {
+    SCOPED_TRACE(kBitmaps[n - 1].name);
+    const QImage image = LoadSkinBitmap(n);
     ASSERT_FALSE(image.isNull());
     EXPECT_TRUE(JoinsItself(image, false));  // bottom into top
     // BG001 is a band that repeats only downwards.
-    if (std::string(e.name) != "BG001") {
+    if (n != 1) {
       EXPECT_TRUE(JoinsItself(image, true));
     }
   }
   // The check sees a seam: two thirds of the clouds do not join up.
-  const QImage clouds = LoadSkinBitmap("BG003");
+  const QImage clouds = LoadSkinBitmap(3);
   EXPECT_FALSE(JoinsItself(clouds.copy(0, 0, 85, 128), true));
   EXPECT_FALSE(JoinsItself(clouds.copy(0, 0, 128, 85), false));
 }
 
-TEST(SkinBitmaps, OtherNamesGiveANullImage) {
-  const std::string names[] = {"BG000",        "BG023",
-                               "BG999",        "bg001",
-                               "Bg001",        "",
-                               "../x",         "BG01",
-                               "BG0001",       "BG001.bmp",
-                               " BG001",       "BG001 ",
-                               ":/skin/BG001", "/skin/BG001",
-                               "BGx01",        std::string("BG001\0", 6)};
-  for (const std::string& name : names) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(LoadSkinBitmap(name).isNull());
-    EXPECT_FALSE(SkinBitmapExists(name));
+TEST(SkinBitmaps, OtherNumbersHaveNone) {
+  for (int bitmapNo :
+       {0, 23, -1, 999, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+    SCOPED_TRACE(bitmapNo);
+    EXPECT_TRUE(LoadSkinBitmap(bitmapNo).isNull());
+    EXPECT_TRUE(SkinResourcePath(bitmapNo).isEmpty());
   }
 }
 

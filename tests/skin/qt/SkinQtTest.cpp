@@ -54,23 +54,23 @@ TEST(SkinQt, ViewReadsTheCoreColour) {
   EXPECT_EQ(image.pixelColor(2, 0), QColor(0x40, 0x80, 0xC0, 0xFF));
 }
 
-TEST(SkinQt, NamesWithoutABitmapOnlyShadeTheCurrentPicture) {
+TEST(SkinQt, NumbersWithoutABitmapOnlyShadeTheCurrentPicture) {
   BuildShadeProfiles();
-  for (const char* name : {"BG023", "BG000", "DEFAULT", "", "bg001"}) {
+  for (int bitmapNo : {23, 0, -1, 100}) {
     TestForm form({60, 40});
-    QImage b = ApplySkin(form, ShadeProfiles[0], name);
-    EXPECT_EQ(b, Shaded({60, 40}, 0x00FFFFFF, ShadeProfiles[0])) << name;
-    EXPECT_EQ(form.surface, b) << name << ": drawn on the window";
-    EXPECT_EQ(form.desktops, 0) << name;
+    QImage b = ApplySkin(form, ShadeProfiles[0], bitmapNo);
+    EXPECT_EQ(b, Shaded({60, 40}, 0x00FFFFFF, ShadeProfiles[0])) << bitmapNo;
+    EXPECT_EQ(form.surface, b) << bitmapNo << ": drawn on the window";
+    EXPECT_EQ(form.desktops, 0) << bitmapNo;
   }
 }
 
 TEST(SkinQt, TiledBitmapWithAndWithoutShading) {
   BuildShadeProfiles();
-  QImage tile = LoadSkinBitmap("BG006");
+  QImage tile = LoadSkinBitmap(6);
   ASSERT_EQ(tile.size(), QSize(75, 75));
   TestForm form({460, 667});
-  QImage b = ApplySkin(form, ShadeProfile{}, "BG006");
+  QImage b = ApplySkin(form, ShadeProfile{}, 6);
   for (int y = 0; y < 667; y += 7)
     for (int x = 0; x < 460; x += 3)
       ASSERT_EQ(At(b, x, y), At(tile, x % 75, y % 75)) << x << "," << y;
@@ -78,20 +78,15 @@ TEST(SkinQt, TiledBitmapWithAndWithoutShading) {
   EXPECT_EQ(form.pending, 1) << "once after loading, none for an empty profile";
 
   TestForm shaded({460, 667});
-  QImage s = ApplySkin(shaded, ShadeProfiles[1], "BG006");
+  QImage s = ApplySkin(shaded, ShadeProfiles[1], 6);
   EXPECT_EQ(At(s, 0, 0), TintPixel(TintPixel(At(tile, 0, 0), 99), 99));
   EXPECT_EQ(At(s, 230, 300), At(tile, 230 % 75, 300 % 75));
   EXPECT_EQ(shaded.pending, 1 + 2 * 26);
 }
 
-TEST(SkinQt, WallpaperAndDesktopSkin) {
+TEST(SkinQt, DesktopSkin) {
   BuildShadeProfiles();
   const Color desktop = 0x00604020;
-  TestForm wall({50, 50});
-  EXPECT_EQ(ApplySkin(wall, ShadeProfiles[7], "WALLPAPER"),
-            Shaded({50, 50}, desktop, ShadeProfiles[7]));
-  EXPECT_EQ(wall.desktops, 1);
-
   TestForm form({50, 50});
   EXPECT_EQ(ApplyDesktopSkin(form, ShadeProfiles[0], true),
             Shaded({50, 50}, desktop, ShadeProfiles[0]));

@@ -785,9 +785,9 @@ Color SkinAt(const TfMain& w, int x, int y) {
   return Color(c.blue()) << 16 | Color(c.green()) << 8 | Color(c.red());
 }
 
-Color TileAt(const std::string& name, int x, int y) {
-  QImage tile = qt::LoadSkinBitmap(name);
-  EXPECT_FALSE(tile.isNull()) << name;
+Color TileAt(int bitmapNo, int x, int y) {
+  QImage tile = qt::LoadSkinBitmap(bitmapNo);
+  EXPECT_FALSE(tile.isNull()) << bitmapNo;
   const QColor c = tile.pixelColor(x % tile.width(), y % tile.height());
   return Color(c.blue()) << 16 | Color(c.green()) << 8 | Color(c.red());
 }
@@ -807,13 +807,13 @@ TEST_F(MainWindowTest, SkinFirstRunComposesBitmapEightWithProfileZero) {
   ASSERT_TRUE(w.SkinPicture);
   EXPECT_EQ(w.SkinPicture->size(), QSize(460, 667));
 
-  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt("BG008", kClearX, kClearY));
+  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt(8, kClearX, kClearY));
   // The corner lies on ring 0's column and row: 50 % twice.
-  EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(TileAt("BG008", 0, 0), 50), 50));
+  EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(TileAt(8, 0, 0), 50), 50));
   // Ring 1 of Create's dark left side.
-  EXPECT_EQ(SkinAt(w, 29, 575), TintPixel(TileAt("BG008", 29, 575), 75));
+  EXPECT_EQ(SkinAt(w, 29, 575), TintPixel(TileAt(8, 29, 575), 75));
   // Hidden pictures get no frame: inside imgNO's would-be ring 5.
-  EXPECT_EQ(SkinAt(w, 311, 410), TileAt("BG008", 311, 410));
+  EXPECT_EQ(SkinAt(w, 311, 410), TileAt(8, 311, 410));
 
   // A repaint draws the kept picture.
   EXPECT_EQ(PixelOf(&w, {kClearX, kClearY}), w.SkinPicture->pixelColor(kClearX, kClearY));
@@ -824,19 +824,19 @@ TEST_F(MainWindowTest, SkinButtonsCycleAndTheNumbersAreStored) {
   WriteSideFiles();
   WriteSettings("BitmapNo=22\r\nShadeNo=11\r\n");
   TfMain& w = Start();
-  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt("BG022", kClearX, kClearY));
+  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt(22, kClearX, kClearY));
 
   QTest::mouseClick(w.SpeedButton1, Qt::LeftButton);
   EXPECT_EQ(w.BitmapNo, 1);
-  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt("BG001", kClearX, kClearY));
+  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt(1, kClearX, kClearY));
   EXPECT_EQ(PixelOf(&w, {kClearX, kClearY}), w.SkinPicture->pixelColor(kClearX, kClearY));
 
   QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
   EXPECT_EQ(w.ShadeNo, 0);
-  EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(TileAt("BG001", 0, 0), 50), 50));
+  EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(TileAt(1, 0, 0), 50), 50));
   QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
   EXPECT_EQ(w.ShadeNo, 1);
-  EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(TileAt("BG001", 0, 0), 99), 99));
+  EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(TileAt(1, 0, 0), 99), 99));
 
   Quit();
   const Lines stored = SplitLines(ReadSettingsFile());
@@ -866,11 +866,7 @@ TEST_F(MainWindowTest, SkinStoredNumbersOutOfRange) {
     EXPECT_EQ(w.BitmapNo, c.bitmapNo) << c.stored;
     EXPECT_EQ(w.ShadeNo, c.shadeNo) << c.stored;
     ASSERT_TRUE(w.SkinPicture);
-    const Color ground =
-        c.tiled
-            ? TileAt("BG0" + std::string(c.bitmapNo < 10 ? "0" : "") + std::to_string(c.bitmapNo),
-                     0, 0)
-            : 0x00FFFFFF;
+    const Color ground = c.tiled ? TileAt(c.bitmapNo, 0, 0) : 0x00FFFFFF;
     const int first = static_cast<unsigned char>(ShadeProfiles[std::size_t(c.shadeNo)][0]);
     EXPECT_EQ(SkinAt(w, 0, 0), TintPixel(TintPixel(ground, first), first)) << c.stored;
     if (!c.tiled) {
@@ -895,7 +891,7 @@ TEST_F(MainWindowTest, SkinDesktopButtonUsesProfileZeroUntilTheNextRefresh) {
 
   QTest::mouseClick(w.SpeedButton2, Qt::LeftButton);
   EXPECT_EQ(w.ShadeNo, 6);
-  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt("BG004", kClearX, kClearY));
+  EXPECT_EQ(SkinAt(w, kClearX, kClearY), TileAt(4, kClearX, kClearY));
   Quit();
   const Lines stored = SplitLines(ReadSettingsFile());
   EXPECT_NE(std::find(stored.begin(), stored.end(), "BitmapNo=4"), stored.end());
