@@ -120,15 +120,6 @@ Qt::CursorShape ShapeOf(TCursor cursor) {
   }
 }
 
-// Runs `done` when the scope ends, also by an exception.
-template <class F>
-struct AtExit {
-  F done;
-  ~AtExit() { done(); }
-};
-template <class F>
-AtExit(F) -> AtExit<F>;
-
 }  // namespace
 
 TfMain::TfMain(qt::MainServices services, QWidget* parent)
@@ -244,26 +235,26 @@ void TfMain::BuildControls() {
   place(imgNO, "imgNO", 314, 403, 17, 18);
   imgNO->hide();
 
-  cbAuto = new ImageBox(this);
-  place(cbAuto, "cbAuto", 380, 501, 17, 18);
-  connect(cbAuto, &ImageBox::clicked, this, [this] { cbAutoClick(cbAuto); });
-  cbShowAll = new ImageBox(this);
-  place(cbShowAll, "cbShowAll", 147, 501, 17, 18);
-  connect(cbShowAll, &ImageBox::clicked, this, [this] { cbAutoClick(cbShowAll); });
+  // A toggle or a swatch: its clicks go to the handler it shares with its
+  // pair, with itself as the sender.
+  auto clickable = [&]<class Box>(Box*& box, const char* name, int left, int top, int width,
+                                  int height, void (TfMain::*handler)(QObject*)) {
+    box = new Box(this);
+    place(box, name, left, top, width, height);
+    connect(box, &Box::clicked, this, [this, box, handler] { (this->*handler)(box); });
+  };
+  clickable(cbAuto, "cbAuto", 380, 501, 17, 18, &TfMain::cbAutoClick);
+  clickable(cbShowAll, "cbShowAll", 147, 501, 17, 18, &TfMain::cbAutoClick);
 
   label(Label2, "Label2", 232, 501, 145, 18, " Automatic sequence ",
         "Automatically go to next slide afrer a delay");
   label(Label3, "Label3", 32, 527, 79, 17, "Tab colour ", "Colour for inactive tabs");
   label(Label4, "Label4", 225, 527, 95, 18, " Slide colour ", "Alter the main slide background");
 
-  PbTab = new PaintBox(this);
-  place(PbTab, "PbTab", 119, 527, 79, 18);
+  clickable(PbTab, "PbTab", 119, 527, 79, 18, &TfMain::PbTabClick);
   SetTag(PbTab, 1);
-  connect(PbTab, &PaintBox::clicked, this, [this] { PbTabClick(PbTab); });
-  PbSlide = new PaintBox(this);
-  place(PbSlide, "PbSlide", 333, 527, 65, 18);
+  clickable(PbSlide, "PbSlide", 333, 527, 65, 18, &TfMain::PbTabClick);
   SetTag(PbSlide, 2);
-  connect(PbSlide, &PaintBox::clicked, this, [this] { PbTabClick(PbSlide); });
 
   // The controls that would be drawn on the form's own surface rather than
   // in a window of their own: their bevels go first.
@@ -404,8 +395,7 @@ void TfMain::FormActivate() {
 
 void TfMain::FormResize() {
   if (Tag(this) == 1) return;
-  SetTag(this, 1);
-  AtExit guard{[this] { SetTag(this, 0); }};
+  const qt::TagGuard guard(this);
   resize(buCreate->width() + 2 * buCreate->x(), bucancel->y() + bucancel->height() + dcb->y());
   RefreshSkin();
 }
