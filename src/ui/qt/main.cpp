@@ -508,13 +508,7 @@ void TfMain::buCreateClick() {
   request.Settings = Settings.get();
   const std::string target = OutputPath;
 
-  BuilderCallbacks callbacks;
-  callbacks.ShowInfo = services_.ShowInfo;
-  callbacks.ShowAlert = services_.ShowAlert;
-  callbacks.PromptValue = services_.PromptValue;
-  callbacks.ShowNote = services_.ShowNote;
-  callbacks.BusyCursor = qt::BusyCursor;
-  callbacks.ProcessMessages = qt::ProcessMessages;
+  const BuilderCallbacks callbacks{services_, qt::BusyCursor, qt::ProcessMessages};
 
   BuildResult result;
   try {
