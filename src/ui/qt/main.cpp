@@ -1,6 +1,5 @@
 #include "ui/qt/main.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -15,7 +14,6 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QWindow>
 #include <algorithm>
 
 #include "builder/Presentation.h"
@@ -101,23 +99,6 @@ QListWidgetItem* AddItem(QListWidget* list, const QString& text, const std::stri
   item->setData(Qt::UserRole, Bytes(data));
   item->setSizeHint(QSize(0, kItemHeight));
   return item;
-}
-
-Qt::CursorShape ShapeOf(TCursor cursor) {
-  switch (cursor) {
-    case crSizeNESW:
-      return Qt::SizeBDiagCursor;
-    case crSizeNS:
-      return Qt::SizeVerCursor;
-    case crSizeNWSE:
-      return Qt::SizeFDiagCursor;
-    case crSizeWE:
-      return Qt::SizeHorCursor;
-    case crSizeAll:
-      return Qt::SizeAllCursor;
-    default:
-      return Qt::ArrowCursor;
-  }
 }
 
 }  // namespace
@@ -428,17 +409,10 @@ void TfMain::FormDestroy() {
   Settings.reset();
 }
 
-void TfMain::FormMouseMove(int x, int y) { SetEdgeCursor(*this, x, y); }
+void TfMain::FormMouseMove(int x, int y) { SetEdgeCursor(edgeDrag_, x, y); }
 
 void TfMain::FormMouseDown(Qt::MouseButton button, int x, int y) {
-  MouseButton b = MouseButton::Other;
-  if (button == Qt::LeftButton)
-    b = MouseButton::Left;
-  else if (button == Qt::RightButton)
-    b = MouseButton::Right;
-  else if (button == Qt::MiddleButton)
-    b = MouseButton::Middle;
-  StartEdgeDrag(*this, b, x, y);
+  StartEdgeDrag(edgeDrag_, qt::ToMouseButton(button), x, y);
 }
 
 void TfMain::ClearPick() {
@@ -661,46 +635,6 @@ void TfMain::SetTop(std::int32_t v) { move(x(), v); }
 void TfMain::SetWidth(std::int32_t v) { resize(v, height()); }
 void TfMain::SetHeight(std::int32_t v) { resize(width(), v); }
 
-// ---------------------------------------------------------------- edges
-
-std::int32_t TfMain::OuterWidth() const { return width(); }
-std::int32_t TfMain::OuterHeight() const { return height(); }
-
-void TfMain::SetCursor(TCursor cursor) {
-  cursor_ = cursor;
-  if (cursor == crDefault)
-    unsetCursor();
-  else
-    setCursor(ShapeOf(cursor));
-}
-
-void TfMain::ReleaseCapture() {
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-}
-
-void TfMain::SendSysCommand(SysCommand command) {
-  drag_ = Drag{};
-  drag_.pending = true;
-  drag_.command = command;
-  drag_.pressGlobal = lastPressGlobal_;
-  drag_.startGeometry = geometry();
-}
-
-void TfMain::FollowDrag(const QPoint& globalPos) {
-  const QPoint d = globalPos - drag_.pressGlobal;
-  QRect r = drag_.startGeometry;
-  const CommandEdges edges = EdgesOfCommand(drag_.command);
-  if (edges.IsMove()) {
-    r.translate(d);
-  } else {
-    if (edges.Left) r.setLeft(r.left() + d.x());
-    if (edges.Right) r.setRight(r.right() + d.x());
-    if (edges.Top) r.setTop(r.top() + d.y());
-    if (edges.Bottom) r.setBottom(r.bottom() + d.y());
-  }
-  setGeometry(r);
-}
-
 // ---------------------------------------------------------------- events
 
 bool TfMain::eventFilter(QObject* watched, QEvent* e) {
@@ -734,56 +668,17 @@ void TfMain::paintEvent(QPaintEvent* e) {
 }
 
 void TfMain::mouseMoveEvent(QMouseEvent* e) {
-  if (drag_.pending) {
-    if (!(e->buttons() & Qt::LeftButton)) {
-      if (drag_.following) releaseMouse();
-      drag_ = Drag{};
-    } else if (drag_.following) {
-      FollowDrag(e->globalPosition().toPoint());
-      return;
-    } else {
-      const QPoint global = e->globalPosition().toPoint();
-      if ((global - drag_.pressGlobal).manhattanLength() < QApplication::startDragDistance())
-        return;
-      // A window manager moves and sizes best itself; a system move asked
-      // for before the mouse moves would swallow the next click.
-      bool started = false;
-      if (QWindow* window = windowHandle()) {
-        const CommandEdges edges = EdgesOfCommand(drag_.command);
-        if (edges.IsMove()) {
-          started = window->startSystemMove();
-        } else {
-          Qt::Edges qtEdges;
-          if (edges.Left) qtEdges |= Qt::LeftEdge;
-          if (edges.Right) qtEdges |= Qt::RightEdge;
-          if (edges.Top) qtEdges |= Qt::TopEdge;
-          if (edges.Bottom) qtEdges |= Qt::BottomEdge;
-          started = window->startSystemResize(qtEdges);
-        }
-      }
-      if (started) {
-        drag_ = Drag{};
-      } else {
-        drag_.following = true;
-        grabMouse();
-        FollowDrag(global);
-      }
-      return;
-    }
-  }
+  if (edgeDrag_.Move(*e)) return;
   FormMouseMove(qRound(e->position().x()), qRound(e->position().y()));
 }
 
 void TfMain::mousePressEvent(QMouseEvent* e) {
-  lastPressGlobal_ = e->globalPosition().toPoint();
+  edgeDrag_.Press(*e);
   FormMouseDown(e->button(), qRound(e->position().x()), qRound(e->position().y()));
 }
 
 void TfMain::mouseReleaseEvent(QMouseEvent* e) {
-  if (drag_.pending && e->button() == Qt::LeftButton) {
-    if (drag_.following) releaseMouse();
-    drag_ = Drag{};
-  }
+  edgeDrag_.Release(*e);
   QWidget::mouseReleaseEvent(e);
 }
 

@@ -4,8 +4,6 @@
 // moved and sized through its own edges and keeps its size fixed.
 
 #include <QImage>
-#include <QPoint>
-#include <QRect>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -13,7 +11,7 @@
 
 #include "settings/miniini.h"
 #include "skin/qt/SkinQt.h"
-#include "ui/NoBo.h"
+#include "ui/qt/EdgeDrag.h"
 #include "ui/qt/MainServices.h"
 #include "util/LineList.h"
 #include "util/TextUtil.h"
@@ -33,7 +31,7 @@ class ImageBox;
 class PaintBox;
 }  // namespace qt
 
-class TfMain : public QWidget, public BoundsTarget, public EdgeWindow, public qt::SkinWindow {
+class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   Q_OBJECT
 
  public:
@@ -116,14 +114,6 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow, public qt
   void SetWidth(std::int32_t v) override;
   void SetHeight(std::int32_t v) override;
 
-  // EdgeWindow: the frameless move and size.
-  std::int32_t OuterWidth() const override;
-  std::int32_t OuterHeight() const override;
-  TCursor Cursor() const override { return cursor_; }
-  void SetCursor(TCursor cursor) override;
-  void ReleaseCapture() override;
-  void SendSysCommand(SysCommand command) override;
-
   // SkinWindow: the window's own surface under its controls.
   QWidget& Form() override { return *this; }
   QImage CurrentPicture() override { return canvas_; }
@@ -159,9 +149,9 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow, public qt
   void OpenDirectoryItem();
   void ChooseDrive(int index);
   void ClearPick();
-  void FollowDrag(const QPoint& globalPos);
 
   qt::MainServices services_;
+  qt::EdgeDrag edgeDrag_{*this};
   std::string directory_;
   std::string fileListFolder_;
   Lines sourceLines_;
@@ -169,23 +159,10 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow, public qt
   bool building_ = false;
   bool activated_ = false;
   bool destroyed_ = false;
-  TCursor cursor_ = crDefault;
   // What was last drawn on the window's own surface; none is plain white.
   QImage canvas_;
   // The file-list entry pressed while already picked, if any.
   QListWidgetItem* reclicked_ = nullptr;
-
-  // A move or size asked for by a press: handed to the window system once
-  // the mouse has moved past the drag distance, or followed here where the
-  // window system refuses.
-  struct Drag {
-    bool pending = false;
-    bool following = false;
-    SysCommand command = scDragMove;
-    QPoint pressGlobal;
-    QRect startGeometry;
-  } drag_;
-  QPoint lastPressGlobal_;
 };
 
 }  // namespace glenvor
