@@ -1,7 +1,6 @@
 #include "ui/qt/main.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -10,18 +9,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStorageInfo>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolButton>
-#include <algorithm>
 
 #include "builder/Presentation.h"
 #include "skin/shades.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/QtCallbacks.h"
 #include "util/Files.h"
-#include "util/Folders.h"
 #include "util/Paths.h"
 #include "util/System.h"
 
@@ -60,22 +54,6 @@ const char* const kHelpLines[] = {
     "line in the finished slide.",
 };
 
-constexpr int kItemHeight = 17;
-constexpr int kFolderIndent = 10;  // pixels per level in the directory list
-constexpr int kLevelRole = Qt::UserRole + 1;
-
-// Draws a directory-list entry indented by its depth.
-class IndentDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    QStyleOptionViewItem indented = option;
-    indented.rect.adjust(index.data(kLevelRole).toInt() * kFolderIndent, 0, 0, 0);
-    QStyledItemDelegate::paint(painter, indented, index);
-  }
-};
-
 QString JoinForDisplay(const Lines& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -88,17 +66,6 @@ QString JoinForDisplay(const Lines& lines) {
 // A button caption shows '&' as a shortcut mark unless it is doubled.
 QString Caption(const std::string& text) {
   return ShowBytes(text).replace('&', QStringLiteral("&&"));
-}
-
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QVariant& v) { return v.toByteArray().toStdString(); }
-
-QListWidgetItem* AddItem(QListWidget* list, const QString& text, const std::string& data,
-                         const QIcon& icon = {}) {
-  auto* item = new QListWidgetItem(icon, text, list);
-  item->setData(Qt::UserRole, Bytes(data));
-  item->setSizeHint(QSize(0, kItemHeight));
-  return item;
 }
 
 }  // namespace
@@ -120,11 +87,6 @@ TfMain::TfMain(qt::MainServices services, QWidget* parent)
   resize(468, 643);
 
   BuildControls();
-  directory_ = CurrentDirectory();
-  FillDriveList();
-  FillDirectoryList();
-  FillFileList();
-
   FormCreate();
 }
 
@@ -161,26 +123,12 @@ void TfMain::BuildControls() {
 
   dcb = new QComboBox(this);
   place(dcb, "dcb", 32, 35, 195, 23);
-  connect(dcb, &QComboBox::activated, this, &TfMain::ChooseDrive);
-
   dlb = new QListWidget(this);
   place(dlb, "dlb", 32, 73, 195, 167);
-  dlb->setUniformItemSizes(true);
-  dlb->setItemDelegate(new IndentDelegate(dlb));
-  connect(dlb, &QListWidget::itemActivated, this, &TfMain::OpenDirectoryItem);
-
   flb = new QListWidget(this);
   place(flb, "flb", 236, 36, 195, 205);
-  flb->setUniformItemSizes(true);
-  flb->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(flb, &QListWidget::itemSelectionChanged, this, &TfMain::flbClick);
-  // A click on the file already picked reads it again (it may have been
-  // edited since); a click on another file is picked by the selection.
-  flb->viewport()->installEventFilter(this);
-  connect(flb, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    if (item && item == reclicked_) flbClick();
-    reclicked_ = nullptr;
-  });
+  folders_ = std::make_unique<qt::FolderPanel>(dcb, dlb, flb);
+  connect(folders_.get(), &qt::FolderPanel::picked, this, &TfMain::flbClick);
 
   auto speed = [&](QToolButton*& b, const char* name, int left, const char* caption,
                    const char* hint, void (TfMain::*handler)()) {
@@ -251,98 +199,6 @@ void TfMain::BuildControls() {
   setTabOrder(dlb, flb);
 }
 
-// ---------------------------------------------------------------- folders
-
-void TfMain::FillDriveList() {
-  std::vector<std::string> roots;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-    if (!volume.isValid() || !volume.isReady()) continue;
-    if (!QFileInfo(volume.rootPath()).isDir()) continue;  // bind-mounted files
-    roots.push_back(QFile::encodeName(volume.rootPath()).toStdString());
-  }
-  std::sort(roots.begin(), roots.end());
-  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-  auto root = std::find(roots.begin(), roots.end(), "/");
-  if (root != roots.end())
-    std::rotate(roots.begin(), root, root + 1);
-  else
-    roots.insert(roots.begin(), "/");
-
-  dcb->clear();
-  for (const std::string& r : roots) dcb->addItem(ShowBytes(r), Bytes(r));
-  SyncDrive();
-}
-
-void TfMain::SyncDrive() {
-  int best = -1;
-  std::size_t bestLength = 0;
-  for (int i = 0; i < dcb->count(); ++i) {
-    const std::string r = Bytes(dcb->itemData(i));
-    const bool contains = r == "/" || directory_ == r ||
-                          (directory_.size() > r.size() &&
-                           directory_.compare(0, r.size(), r) == 0 && directory_[r.size()] == '/');
-    if (contains && (best < 0 || r.size() > bestLength)) {
-      best = i;
-      bestLength = r.size();
-    }
-  }
-  const QSignalBlocker quiet(dcb);
-  dcb->setCurrentIndex(best);
-}
-
-void TfMain::FillDirectoryList() {
-  const QSignalBlocker quiet(dlb);
-  dlb->clear();
-  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  const std::vector<std::string> chain = DirectoryAncestors(directory_);
-  int level = 0;
-  for (const std::string& folder : chain) {
-    const std::string name = folder == "/" ? folder : ExtractFileName(folder);
-    AddItem(dlb, ShowBytes(name), folder, open)->setData(kLevelRole, level);
-    ++level;
-  }
-  dlb->setCurrentRow(dlb->count() - 1);
-  for (const std::string& sub : ListSubfolders(directory_))
-    AddItem(dlb, ShowBytes(sub), JoinPath(directory_, sub), closed)->setData(kLevelRole, level);
-}
-
-void TfMain::FillFileList() {
-  // Refilling the list is no pick: the picked file stays as it is.
-  const QSignalBlocker quiet(flb);
-  flb->clear();
-  fileListFolder_ = directory_;
-  for (const std::string& name : ListTextFiles(directory_)) AddItem(flb, ShowBytes(name), name);
-}
-
-bool TfMain::SetDirectory(const std::string& path) {
-  const std::optional<std::string> opened = ChangeDirectory(path);
-  if (!opened) return false;
-  directory_ = *opened;
-  FillDirectoryList();
-  FillFileList();
-  SyncDrive();
-  return true;
-}
-
-void TfMain::OpenDirectoryItem() {
-  if (QListWidgetItem* item = dlb->currentItem()) SetDirectory(Bytes(item->data(Qt::UserRole)));
-}
-
-void TfMain::ChooseDrive(int index) {
-  if (index < 0 || !SetDirectory(Bytes(dcb->itemData(index)))) SyncDrive();
-}
-
-bool TfMain::SelectFile(const std::string& fileName) {
-  for (int i = 0; i < flb->count(); ++i) {
-    if (Bytes(flb->item(i)->data(Qt::UserRole)) == fileName) {
-      flb->setCurrentRow(i);
-      return true;
-    }
-  }
-  return false;
-}
-
 // ---------------------------------------------------------------- handlers
 
 void TfMain::FormCreate() {
@@ -394,7 +250,7 @@ void TfMain::FormPaint() {
 void TfMain::FormDestroy() {
   if (destroyed_ || !Settings) return;
   destroyed_ = true;
-  Settings->WriteString("Directory", directory_);
+  Settings->WriteString("Directory", Directory());
   SkinStore();
   Settings->StoreBounds(*this);
   SkinRelease();
@@ -424,10 +280,7 @@ void TfMain::ClearPick() {
 }
 
 void TfMain::flbClick() {
-  std::string name;
-  const QList<QListWidgetItem*> selected = flb->selectedItems();
-  if (!selected.isEmpty())
-    name = JoinPath(fileListFolder_, Bytes(selected.front()->data(Qt::UserRole)));
+  const std::string name = folders_->PickedPath();
   if (name.empty() || !FileExists(name)) {
     ClearPick();
     return;
@@ -636,15 +489,6 @@ void TfMain::SetWidth(std::int32_t v) { resize(v, height()); }
 void TfMain::SetHeight(std::int32_t v) { resize(width(), v); }
 
 // ---------------------------------------------------------------- events
-
-bool TfMain::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == flb->viewport() && e->type() == QEvent::MouseButtonPress) {
-    const auto* press = static_cast<QMouseEvent*>(e);
-    QListWidgetItem* item = flb->itemAt(press->position().toPoint());
-    reclicked_ = item && item->isSelected() ? item : nullptr;
-  }
-  return QWidget::eventFilter(watched, e);
-}
 
 bool TfMain::event(QEvent* e) {
   const bool handled = QWidget::event(e);

@@ -12,6 +12,7 @@
 #include "settings/miniini.h"
 #include "skin/qt/SkinQt.h"
 #include "ui/qt/EdgeDrag.h"
+#include "ui/qt/FolderPanel.h"
 #include "ui/qt/MainServices.h"
 #include "util/LineList.h"
 #include "util/TextUtil.h"
@@ -19,7 +20,6 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
-class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -73,15 +73,15 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   std::array<Color, 3> Colours{};  // [1] tab colour, [2] slide colour
 
   // The folder open in the directory list (the process's current one).
-  const std::string& Directory() const { return directory_; }
+  const std::string& Directory() const { return folders_->Directory(); }
   // Opens `path` in the directory list; false, with nothing changed, when
   // it cannot be opened.
-  bool SetDirectory(const std::string& path);
+  bool SetDirectory(const std::string& path) { return folders_->SetDirectory(path); }
   // The picked file's lines exactly as read; Create builds from these.
   const Lines& SourceLines() const { return sourceLines_; }
   // Selects `fileName` in the file list (as a click on it does); false when
   // the list does not hold it.
-  bool SelectFile(const std::string& fileName);
+  bool SelectFile(const std::string& fileName) { return folders_->SelectFile(fileName); }
 
   // Handlers.
   void FormCreate();
@@ -123,7 +123,6 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
 
  protected:
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -142,18 +141,11 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void KeepPicture(const QImage& picture);
 
   void BuildControls();
-  void FillDriveList();
-  void SyncDrive();
-  void FillDirectoryList();
-  void FillFileList();
-  void OpenDirectoryItem();
-  void ChooseDrive(int index);
   void ClearPick();
 
   qt::MainServices services_;
+  std::unique_ptr<qt::FolderPanel> folders_;
   qt::EdgeDrag edgeDrag_{*this};
-  std::string directory_;
-  std::string fileListFolder_;
   Lines sourceLines_;
   bool filePicked_ = false;
   bool building_ = false;
@@ -161,8 +153,6 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   bool destroyed_ = false;
   // What was last drawn on the window's own surface; none is plain white.
   QImage canvas_;
-  // The file-list entry pressed while already picked, if any.
-  QListWidgetItem* reclicked_ = nullptr;
 };
 
 }  // namespace glenvor
