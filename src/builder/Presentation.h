@@ -8,6 +8,7 @@
 
 #include "builder/LineSource.h"
 #include "builder/SlideScript.h"
+#include "dialogs/DialogFunctions.h"
 #include "util/Files.h"
 #include "util/KeyValueWriter.h"
 #include "util/LineList.h"
@@ -24,13 +25,7 @@ struct PresentationOptions {
 
 // What the builder needs from the window. Any member may be left empty; it
 // is then skipped (PromptValue then answers with its initial text).
-struct BuilderCallbacks {
-  std::function<void(const std::string& message)> ShowInfo;
-  std::function<void(const std::string& message)> ShowAlert;
-  std::function<std::string(const std::string& caption, const std::string& prompt,
-                            const std::string& initial)>
-      PromptValue;
-  std::function<void(const std::string& message)> ShowNote;
+struct BuilderCallbacks : DialogFunctions {
   std::function<void(bool on)> BusyCursor;
   std::function<void()> ProcessMessages;
 };

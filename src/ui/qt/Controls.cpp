@@ -37,6 +37,19 @@ QPixmap TickPicture() {
   return picture;
 }
 
+void ClickState::Press(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+bool ClickState::Release(QMouseEvent* event, const QRect& area) {
+  const bool click =
+      pressed_ && event->button() == Qt::LeftButton && area.contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  return click;
+}
+
 ImageBox::ImageBox(QWidget* parent) : QLabel(parent) {}
 
 void ImageBox::SetPicture(const QPixmap& picture) {
@@ -45,17 +58,10 @@ void ImageBox::SetPicture(const QPixmap& picture) {
   if (!picture_.isNull()) resize(picture_.size());
 }
 
-void ImageBox::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void ImageBox::mousePressEvent(QMouseEvent* event) { click_.Press(event); }
 
 void ImageBox::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click =
-      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
-  if (click) emit clicked();
+  if (click_.Release(event, rect())) emit clicked();
 }
 
 PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {}
@@ -78,17 +84,10 @@ void PaintBox::paintEvent(QPaintEvent*) {
   p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
 }
 
-void PaintBox::mousePressEvent(QMouseEvent* event) {
-  pressed_ = event->button() == Qt::LeftButton;
-  event->accept();
-}
+void PaintBox::mousePressEvent(QMouseEvent* event) { click_.Press(event); }
 
 void PaintBox::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click =
-      pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  pressed_ = false;
-  event->accept();
-  if (click) emit clicked();
+  if (click_.Release(event, rect())) emit clicked();
 }
 
 }  // namespace glenvor::qt

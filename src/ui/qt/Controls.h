@@ -19,6 +19,20 @@ namespace glenvor::qt {
 int Tag(const QObject* control);
 void SetTag(QObject* control, int value);
 
+// Holds a control's Tag at 1 for one scope (a guard against entering a
+// handler again) and puts it back to 0 when the scope ends, also by an
+// exception.
+class TagGuard {
+ public:
+  explicit TagGuard(QObject* control) : control_(control) { SetTag(control_, 1); }
+  ~TagGuard() { SetTag(control_, 0); }
+  TagGuard(const TagGuard&) = delete;
+  TagGuard& operator=(const TagGuard&) = delete;
+
+ private:
+  QObject* control_;
+};
+
 // Bytes shown to the user: UTF-8 when they are valid UTF-8, else Latin-1.
 QString ShowBytes(const std::string& bytes);
 
@@ -26,6 +40,18 @@ Color FromQColor(const QColor& colour);
 
 // The green tick of an "on" toggle: 18 x 18 on a transparent ground.
 QPixmap TickPicture();
+
+// A click as a control without a button of its own takes it: the left
+// button pressed on the control and released over it.
+class ClickState {
+ public:
+  void Press(QMouseEvent* event);
+  // True when this release completes a click on a control of `area`.
+  bool Release(QMouseEvent* event, const QRect& area);
+
+ private:
+  bool pressed_ = false;
+};
 
 // A picture that sizes itself to its content and reports clicks over its
 // whole area, whether it shows a picture or not.
@@ -46,7 +72,7 @@ class ImageBox : public QLabel {
 
  private:
   QPixmap picture_;
-  bool pressed_ = false;
+  ClickState click_;
 };
 
 // A surface that the window paints on demand (a colour swatch); it keeps
@@ -72,7 +98,7 @@ class PaintBox : public QWidget {
 
  private:
   bool painted_ = false;
-  bool pressed_ = false;
+  ClickState click_;
   QColor ground_;
   QString text_;
 };

@@ -8,19 +8,15 @@
 #include <optional>
 #include <string>
 
+#include "dialogs/DialogFunctions.h"
 #include "util/TextUtil.h"
 
 class QWidget;
 
 namespace glenvor::qt {
 
-struct MainServices {
-  std::function<void(const std::string& message)> ShowInfo;
-  std::function<void(const std::string& message)> ShowAlert;
-  std::function<std::string(const std::string& caption, const std::string& prompt,
-                            const std::string& initial)>
-      PromptValue;
-  std::function<void(const std::string& message)> ShowNote;
+// The four dialogs the builder also shows, and the window's own.
+struct MainServices : DialogFunctions {
   // The application's error box for a failed command.
   std::function<void(const std::string& message)> ShowError;
   // The colour dialog opened on `initial`; no value when cancelled.

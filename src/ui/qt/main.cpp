@@ -1,8 +1,6 @@
 #include "ui/qt/main.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
@@ -11,19 +9,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStorageInfo>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QWindow>
-#include <algorithm>
 
 #include "builder/Presentation.h"
 #include "skin/shades.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/QtCallbacks.h"
 #include "util/Files.h"
-#include "util/Folders.h"
 #include "util/Paths.h"
 #include "util/System.h"
 
@@ -62,22 +54,6 @@ const char* const kHelpLines[] = {
     "line in the finished slide.",
 };
 
-constexpr int kItemHeight = 17;
-constexpr int kFolderIndent = 10;  // pixels per level in the directory list
-constexpr int kLevelRole = Qt::UserRole + 1;
-
-// Draws a directory-list entry indented by its depth.
-class IndentDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override {
-    QStyleOptionViewItem indented = option;
-    indented.rect.adjust(index.data(kLevelRole).toInt() * kFolderIndent, 0, 0, 0);
-    QStyledItemDelegate::paint(painter, indented, index);
-  }
-};
-
 QString JoinForDisplay(const Lines& lines) {
   std::string text;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -91,43 +67,6 @@ QString JoinForDisplay(const Lines& lines) {
 QString Caption(const std::string& text) {
   return ShowBytes(text).replace('&', QStringLiteral("&&"));
 }
-
-QByteArray Bytes(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); }
-std::string Bytes(const QVariant& v) { return v.toByteArray().toStdString(); }
-
-QListWidgetItem* AddItem(QListWidget* list, const QString& text, const std::string& data,
-                         const QIcon& icon = {}) {
-  auto* item = new QListWidgetItem(icon, text, list);
-  item->setData(Qt::UserRole, Bytes(data));
-  item->setSizeHint(QSize(0, kItemHeight));
-  return item;
-}
-
-Qt::CursorShape ShapeOf(TCursor cursor) {
-  switch (cursor) {
-    case crSizeNESW:
-      return Qt::SizeBDiagCursor;
-    case crSizeNS:
-      return Qt::SizeVerCursor;
-    case crSizeNWSE:
-      return Qt::SizeFDiagCursor;
-    case crSizeWE:
-      return Qt::SizeHorCursor;
-    case crSizeAll:
-      return Qt::SizeAllCursor;
-    default:
-      return Qt::ArrowCursor;
-  }
-}
-
-// Runs `done` when the scope ends, also by an exception.
-template <class F>
-struct AtExit {
-  F done;
-  ~AtExit() { done(); }
-};
-template <class F>
-AtExit(F) -> AtExit<F>;
 
 }  // namespace
 
@@ -148,11 +87,6 @@ TfMain::TfMain(qt::MainServices services, QWidget* parent)
   resize(468, 643);
 
   BuildControls();
-  directory_ = CurrentDirectory();
-  FillDriveList();
-  FillDirectoryList();
-  FillFileList();
-
   FormCreate();
 }
 
@@ -189,26 +123,12 @@ void TfMain::BuildControls() {
 
   dcb = new QComboBox(this);
   place(dcb, "dcb", 32, 35, 195, 23);
-  connect(dcb, &QComboBox::activated, this, &TfMain::ChooseDrive);
-
   dlb = new QListWidget(this);
   place(dlb, "dlb", 32, 73, 195, 167);
-  dlb->setUniformItemSizes(true);
-  dlb->setItemDelegate(new IndentDelegate(dlb));
-  connect(dlb, &QListWidget::itemActivated, this, &TfMain::OpenDirectoryItem);
-
   flb = new QListWidget(this);
   place(flb, "flb", 236, 36, 195, 205);
-  flb->setUniformItemSizes(true);
-  flb->setSelectionMode(QAbstractItemView::SingleSelection);
-  connect(flb, &QListWidget::itemSelectionChanged, this, &TfMain::flbClick);
-  // A click on the file already picked reads it again (it may have been
-  // edited since); a click on another file is picked by the selection.
-  flb->viewport()->installEventFilter(this);
-  connect(flb, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-    if (item && item == reclicked_) flbClick();
-    reclicked_ = nullptr;
-  });
+  folders_ = std::make_unique<qt::FolderPanel>(dcb, dlb, flb);
+  connect(folders_.get(), &qt::FolderPanel::picked, this, &TfMain::flbClick);
 
   auto speed = [&](QToolButton*& b, const char* name, int left, const char* caption,
                    const char* hint, void (TfMain::*handler)()) {
@@ -244,26 +164,26 @@ void TfMain::BuildControls() {
   place(imgNO, "imgNO", 314, 403, 17, 18);
   imgNO->hide();
 
-  cbAuto = new ImageBox(this);
-  place(cbAuto, "cbAuto", 380, 501, 17, 18);
-  connect(cbAuto, &ImageBox::clicked, this, [this] { cbAutoClick(cbAuto); });
-  cbShowAll = new ImageBox(this);
-  place(cbShowAll, "cbShowAll", 147, 501, 17, 18);
-  connect(cbShowAll, &ImageBox::clicked, this, [this] { cbAutoClick(cbShowAll); });
+  // A toggle or a swatch: its clicks go to the handler it shares with its
+  // pair, with itself as the sender.
+  auto clickable = [&]<class Box>(Box*& box, const char* name, int left, int top, int width,
+                                  int height, void (TfMain::*handler)(QObject*)) {
+    box = new Box(this);
+    place(box, name, left, top, width, height);
+    connect(box, &Box::clicked, this, [this, box, handler] { (this->*handler)(box); });
+  };
+  clickable(cbAuto, "cbAuto", 380, 501, 17, 18, &TfMain::cbAutoClick);
+  clickable(cbShowAll, "cbShowAll", 147, 501, 17, 18, &TfMain::cbAutoClick);
 
   label(Label2, "Label2", 232, 501, 145, 18, " Automatic sequence ",
         "Automatically go to next slide afrer a delay");
   label(Label3, "Label3", 32, 527, 79, 17, "Tab colour ", "Colour for inactive tabs");
   label(Label4, "Label4", 225, 527, 95, 18, " Slide colour ", "Alter the main slide background");
 
-  PbTab = new PaintBox(this);
-  place(PbTab, "PbTab", 119, 527, 79, 18);
+  clickable(PbTab, "PbTab", 119, 527, 79, 18, &TfMain::PbTabClick);
   SetTag(PbTab, 1);
-  connect(PbTab, &PaintBox::clicked, this, [this] { PbTabClick(PbTab); });
-  PbSlide = new PaintBox(this);
-  place(PbSlide, "PbSlide", 333, 527, 65, 18);
+  clickable(PbSlide, "PbSlide", 333, 527, 65, 18, &TfMain::PbTabClick);
   SetTag(PbSlide, 2);
-  connect(PbSlide, &PaintBox::clicked, this, [this] { PbTabClick(PbSlide); });
 
   // The controls that would be drawn on the form's own surface rather than
   // in a window of their own: their bevels go first.
@@ -277,98 +197,6 @@ void TfMain::BuildControls() {
   setTabOrder(bucancel, dcb);
   setTabOrder(dcb, dlb);
   setTabOrder(dlb, flb);
-}
-
-// ---------------------------------------------------------------- folders
-
-void TfMain::FillDriveList() {
-  std::vector<std::string> roots;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-    if (!volume.isValid() || !volume.isReady()) continue;
-    if (!QFileInfo(volume.rootPath()).isDir()) continue;  // bind-mounted files
-    roots.push_back(QFile::encodeName(volume.rootPath()).toStdString());
-  }
-  std::sort(roots.begin(), roots.end());
-  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
-  auto root = std::find(roots.begin(), roots.end(), "/");
-  if (root != roots.end())
-    std::rotate(roots.begin(), root, root + 1);
-  else
-    roots.insert(roots.begin(), "/");
-
-  dcb->clear();
-  for (const std::string& r : roots) dcb->addItem(ShowBytes(r), Bytes(r));
-  SyncDrive();
-}
-
-void TfMain::SyncDrive() {
-  int best = -1;
-  std::size_t bestLength = 0;
-  for (int i = 0; i < dcb->count(); ++i) {
-    const std::string r = Bytes(dcb->itemData(i));
-    const bool contains = r == "/" || directory_ == r ||
-                          (directory_.size() > r.size() &&
-                           directory_.compare(0, r.size(), r) == 0 && directory_[r.size()] == '/');
-    if (contains && (best < 0 || r.size() > bestLength)) {
-      best = i;
-      bestLength = r.size();
-    }
-  }
-  const QSignalBlocker quiet(dcb);
-  dcb->setCurrentIndex(best);
-}
-
-void TfMain::FillDirectoryList() {
-  const QSignalBlocker quiet(dlb);
-  dlb->clear();
-  const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-  const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
-  const std::vector<std::string> chain = DirectoryAncestors(directory_);
-  int level = 0;
-  for (const std::string& folder : chain) {
-    const std::string name = folder == "/" ? folder : ExtractFileName(folder);
-    AddItem(dlb, ShowBytes(name), folder, open)->setData(kLevelRole, level);
-    ++level;
-  }
-  dlb->setCurrentRow(dlb->count() - 1);
-  for (const std::string& sub : ListSubfolders(directory_))
-    AddItem(dlb, ShowBytes(sub), JoinPath(directory_, sub), closed)->setData(kLevelRole, level);
-}
-
-void TfMain::FillFileList() {
-  // Refilling the list is no pick: the picked file stays as it is.
-  const QSignalBlocker quiet(flb);
-  flb->clear();
-  fileListFolder_ = directory_;
-  for (const std::string& name : ListTextFiles(directory_)) AddItem(flb, ShowBytes(name), name);
-}
-
-bool TfMain::SetDirectory(const std::string& path) {
-  const std::optional<std::string> opened = ChangeDirectory(path);
-  if (!opened) return false;
-  directory_ = *opened;
-  FillDirectoryList();
-  FillFileList();
-  SyncDrive();
-  return true;
-}
-
-void TfMain::OpenDirectoryItem() {
-  if (QListWidgetItem* item = dlb->currentItem()) SetDirectory(Bytes(item->data(Qt::UserRole)));
-}
-
-void TfMain::ChooseDrive(int index) {
-  if (index < 0 || !SetDirectory(Bytes(dcb->itemData(index)))) SyncDrive();
-}
-
-bool TfMain::SelectFile(const std::string& fileName) {
-  for (int i = 0; i < flb->count(); ++i) {
-    if (Bytes(flb->item(i)->data(Qt::UserRole)) == fileName) {
-      flb->setCurrentRow(i);
-      return true;
-    }
-  }
-  return false;
 }
 
 // ---------------------------------------------------------------- handlers
@@ -404,8 +232,7 @@ void TfMain::FormActivate() {
 
 void TfMain::FormResize() {
   if (Tag(this) == 1) return;
-  SetTag(this, 1);
-  AtExit guard{[this] { SetTag(this, 0); }};
+  const qt::TagGuard guard(this);
   resize(buCreate->width() + 2 * buCreate->x(), bucancel->y() + bucancel->height() + dcb->y());
   RefreshSkin();
 }
@@ -423,7 +250,7 @@ void TfMain::FormPaint() {
 void TfMain::FormDestroy() {
   if (destroyed_ || !Settings) return;
   destroyed_ = true;
-  Settings->WriteString("Directory", directory_);
+  Settings->WriteString("Directory", Directory());
   SkinStore();
   Settings->StoreBounds(*this);
   SkinRelease();
@@ -438,17 +265,10 @@ void TfMain::FormDestroy() {
   Settings.reset();
 }
 
-void TfMain::FormMouseMove(int x, int y) { SetEdgeCursor(*this, x, y); }
+void TfMain::FormMouseMove(int x, int y) { SetEdgeCursor(edgeDrag_, x, y); }
 
 void TfMain::FormMouseDown(Qt::MouseButton button, int x, int y) {
-  MouseButton b = MouseButton::Other;
-  if (button == Qt::LeftButton)
-    b = MouseButton::Left;
-  else if (button == Qt::RightButton)
-    b = MouseButton::Right;
-  else if (button == Qt::MiddleButton)
-    b = MouseButton::Middle;
-  StartEdgeDrag(*this, b, x, y);
+  StartEdgeDrag(edgeDrag_, qt::ToMouseButton(button), x, y);
 }
 
 void TfMain::ClearPick() {
@@ -460,10 +280,7 @@ void TfMain::ClearPick() {
 }
 
 void TfMain::flbClick() {
-  std::string name;
-  const QList<QListWidgetItem*> selected = flb->selectedItems();
-  if (!selected.isEmpty())
-    name = JoinPath(fileListFolder_, Bytes(selected.front()->data(Qt::UserRole)));
+  const std::string name = folders_->PickedPath();
   if (name.empty() || !FileExists(name)) {
     ClearPick();
     return;
@@ -518,13 +335,7 @@ void TfMain::buCreateClick() {
   request.Settings = Settings.get();
   const std::string target = OutputPath;
 
-  BuilderCallbacks callbacks;
-  callbacks.ShowInfo = services_.ShowInfo;
-  callbacks.ShowAlert = services_.ShowAlert;
-  callbacks.PromptValue = services_.PromptValue;
-  callbacks.ShowNote = services_.ShowNote;
-  callbacks.BusyCursor = qt::BusyCursor;
-  callbacks.ProcessMessages = qt::ProcessMessages;
+  const BuilderCallbacks callbacks{services_, qt::BusyCursor, qt::ProcessMessages};
 
   BuildResult result;
   try {
@@ -673,56 +484,7 @@ void TfMain::SetTop(std::int32_t v) { move(x(), v); }
 void TfMain::SetWidth(std::int32_t v) { resize(v, height()); }
 void TfMain::SetHeight(std::int32_t v) { resize(width(), v); }
 
-// ---------------------------------------------------------------- edges
-
-std::int32_t TfMain::OuterWidth() const { return width(); }
-std::int32_t TfMain::OuterHeight() const { return height(); }
-
-void TfMain::SetCursor(TCursor cursor) {
-  cursor_ = cursor;
-  if (cursor == crDefault)
-    unsetCursor();
-  else
-    setCursor(ShapeOf(cursor));
-}
-
-void TfMain::ReleaseCapture() {
-  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-}
-
-void TfMain::SendSysCommand(SysCommand command) {
-  drag_ = Drag{};
-  drag_.pending = true;
-  drag_.command = command;
-  drag_.pressGlobal = lastPressGlobal_;
-  drag_.startGeometry = geometry();
-}
-
-void TfMain::FollowDrag(const QPoint& globalPos) {
-  const QPoint d = globalPos - drag_.pressGlobal;
-  QRect r = drag_.startGeometry;
-  const CommandEdges edges = EdgesOfCommand(drag_.command);
-  if (edges.IsMove()) {
-    r.translate(d);
-  } else {
-    if (edges.Left) r.setLeft(r.left() + d.x());
-    if (edges.Right) r.setRight(r.right() + d.x());
-    if (edges.Top) r.setTop(r.top() + d.y());
-    if (edges.Bottom) r.setBottom(r.bottom() + d.y());
-  }
-  setGeometry(r);
-}
-
 // ---------------------------------------------------------------- events
-
-bool TfMain::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == flb->viewport() && e->type() == QEvent::MouseButtonPress) {
-    const auto* press = static_cast<QMouseEvent*>(e);
-    QListWidgetItem* item = flb->itemAt(press->position().toPoint());
-    reclicked_ = item && item->isSelected() ? item : nullptr;
-  }
-  return QWidget::eventFilter(watched, e);
-}
 
 bool TfMain::event(QEvent* e) {
   const bool handled = QWidget::event(e);
@@ -746,56 +508,17 @@ void TfMain::paintEvent(QPaintEvent* e) {
 }
 
 void TfMain::mouseMoveEvent(QMouseEvent* e) {
-  if (drag_.pending) {
-    if (!(e->buttons() & Qt::LeftButton)) {
-      if (drag_.following) releaseMouse();
-      drag_ = Drag{};
-    } else if (drag_.following) {
-      FollowDrag(e->globalPosition().toPoint());
-      return;
-    } else {
-      const QPoint global = e->globalPosition().toPoint();
-      if ((global - drag_.pressGlobal).manhattanLength() < QApplication::startDragDistance())
-        return;
-      // A window manager moves and sizes best itself; a system move asked
-      // for before the mouse moves would swallow the next click.
-      bool started = false;
-      if (QWindow* window = windowHandle()) {
-        const CommandEdges edges = EdgesOfCommand(drag_.command);
-        if (edges.IsMove()) {
-          started = window->startSystemMove();
-        } else {
-          Qt::Edges qtEdges;
-          if (edges.Left) qtEdges |= Qt::LeftEdge;
-          if (edges.Right) qtEdges |= Qt::RightEdge;
-          if (edges.Top) qtEdges |= Qt::TopEdge;
-          if (edges.Bottom) qtEdges |= Qt::BottomEdge;
-          started = window->startSystemResize(qtEdges);
-        }
-      }
-      if (started) {
-        drag_ = Drag{};
-      } else {
-        drag_.following = true;
-        grabMouse();
-        FollowDrag(global);
-      }
-      return;
-    }
-  }
+  if (edgeDrag_.Move(*e)) return;
   FormMouseMove(qRound(e->position().x()), qRound(e->position().y()));
 }
 
 void TfMain::mousePressEvent(QMouseEvent* e) {
-  lastPressGlobal_ = e->globalPosition().toPoint();
+  edgeDrag_.Press(*e);
   FormMouseDown(e->button(), qRound(e->position().x()), qRound(e->position().y()));
 }
 
 void TfMain::mouseReleaseEvent(QMouseEvent* e) {
-  if (drag_.pending && e->button() == Qt::LeftButton) {
-    if (drag_.following) releaseMouse();
-    drag_ = Drag{};
-  }
+  edgeDrag_.Release(*e);
   QWidget::mouseReleaseEvent(e);
 }
 

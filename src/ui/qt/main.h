@@ -4,8 +4,6 @@
 // moved and sized through its own edges and keeps its size fixed.
 
 #include <QImage>
-#include <QPoint>
-#include <QRect>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -13,7 +11,8 @@
 
 #include "settings/miniini.h"
 #include "skin/qt/SkinQt.h"
-#include "ui/NoBo.h"
+#include "ui/qt/EdgeDrag.h"
+#include "ui/qt/FolderPanel.h"
 #include "ui/qt/MainServices.h"
 #include "util/LineList.h"
 #include "util/TextUtil.h"
@@ -21,7 +20,6 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
-class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -33,7 +31,7 @@ class ImageBox;
 class PaintBox;
 }  // namespace qt
 
-class TfMain : public QWidget, public BoundsTarget, public EdgeWindow, public qt::SkinWindow {
+class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   Q_OBJECT
 
  public:
@@ -75,15 +73,15 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow, public qt
   std::array<Color, 3> Colours{};  // [1] tab colour, [2] slide colour
 
   // The folder open in the directory list (the process's current one).
-  const std::string& Directory() const { return directory_; }
+  const std::string& Directory() const { return folders_->Directory(); }
   // Opens `path` in the directory list; false, with nothing changed, when
   // it cannot be opened.
-  bool SetDirectory(const std::string& path);
+  bool SetDirectory(const std::string& path) { return folders_->SetDirectory(path); }
   // The picked file's lines exactly as read; Create builds from these.
   const Lines& SourceLines() const { return sourceLines_; }
   // Selects `fileName` in the file list (as a click on it does); false when
   // the list does not hold it.
-  bool SelectFile(const std::string& fileName);
+  bool SelectFile(const std::string& fileName) { return folders_->SelectFile(fileName); }
 
   // Handlers.
   void FormCreate();
@@ -116,14 +114,6 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow, public qt
   void SetWidth(std::int32_t v) override;
   void SetHeight(std::int32_t v) override;
 
-  // EdgeWindow: the frameless move and size.
-  std::int32_t OuterWidth() const override;
-  std::int32_t OuterHeight() const override;
-  TCursor Cursor() const override { return cursor_; }
-  void SetCursor(TCursor cursor) override;
-  void ReleaseCapture() override;
-  void SendSysCommand(SysCommand command) override;
-
   // SkinWindow: the window's own surface under its controls.
   QWidget& Form() override { return *this; }
   QImage CurrentPicture() override { return canvas_; }
@@ -133,7 +123,6 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow, public qt
 
  protected:
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -152,40 +141,18 @@ class TfMain : public QWidget, public BoundsTarget, public EdgeWindow, public qt
   void KeepPicture(const QImage& picture);
 
   void BuildControls();
-  void FillDriveList();
-  void SyncDrive();
-  void FillDirectoryList();
-  void FillFileList();
-  void OpenDirectoryItem();
-  void ChooseDrive(int index);
   void ClearPick();
-  void FollowDrag(const QPoint& globalPos);
 
   qt::MainServices services_;
-  std::string directory_;
-  std::string fileListFolder_;
+  std::unique_ptr<qt::FolderPanel> folders_;
+  qt::EdgeDrag edgeDrag_{*this};
   Lines sourceLines_;
   bool filePicked_ = false;
   bool building_ = false;
   bool activated_ = false;
   bool destroyed_ = false;
-  TCursor cursor_ = crDefault;
   // What was last drawn on the window's own surface; none is plain white.
   QImage canvas_;
-  // The file-list entry pressed while already picked, if any.
-  QListWidgetItem* reclicked_ = nullptr;
-
-  // A move or size asked for by a press: handed to the window system once
-  // the mouse has moved past the drag distance, or followed here where the
-  // window system refuses.
-  struct Drag {
-    bool pending = false;
-    bool following = false;
-    SysCommand command = scDragMove;
-    QPoint pressGlobal;
-    QRect startGeometry;
-  } drag_;
-  QPoint lastPressGlobal_;
 };
 
 }  // namespace glenvor

@@ -1,0 +1,134 @@
+#include "ui/qt/EdgeDrag.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace glenvor::qt {
+
+namespace {
+
+Qt::CursorShape ShapeOf(TCursor cursor) {
+  switch (cursor) {
+    case crSizeNESW:
+      return Qt::SizeBDiagCursor;
+    case crSizeNS:
+      return Qt::SizeVerCursor;
+    case crSizeNWSE:
+      return Qt::SizeFDiagCursor;
+    case crSizeWE:
+      return Qt::SizeHorCursor;
+    case crSizeAll:
+      return Qt::SizeAllCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
+}  // namespace
+
+MouseButton ToMouseButton(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return MouseButton::Left;
+    case Qt::RightButton:
+      return MouseButton::Right;
+    case Qt::MiddleButton:
+      return MouseButton::Middle;
+    default:
+      return MouseButton::Other;
+  }
+}
+
+QRect DraggedGeometry(const QRect& start, SysCommand command, const QPoint& delta) {
+  QRect r = start;
+  const CommandEdges edges = EdgesOfCommand(command);
+  if (edges.IsMove()) return r.translated(delta);
+  if (edges.Left) r.setLeft(r.left() + delta.x());
+  if (edges.Right) r.setRight(r.right() + delta.x());
+  if (edges.Top) r.setTop(r.top() + delta.y());
+  if (edges.Bottom) r.setBottom(r.bottom() + delta.y());
+  return r;
+}
+
+std::int32_t EdgeDrag::OuterWidth() const { return window_.width(); }
+std::int32_t EdgeDrag::OuterHeight() const { return window_.height(); }
+
+void EdgeDrag::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  if (cursor == crDefault)
+    window_.unsetCursor();
+  else
+    window_.setCursor(ShapeOf(cursor));
+}
+
+void EdgeDrag::ReleaseCapture() {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+void EdgeDrag::SendSysCommand(SysCommand command) {
+  drag_ = Drag{};
+  drag_.pending = true;
+  drag_.command = command;
+  drag_.pressGlobal = lastPressGlobal_;
+  drag_.startGeometry = window_.geometry();
+}
+
+void EdgeDrag::Press(const QMouseEvent& event) {
+  lastPressGlobal_ = event.globalPosition().toPoint();
+}
+
+bool EdgeDrag::Move(const QMouseEvent& event) {
+  if (!drag_.pending) return false;
+  if (!(event.buttons() & Qt::LeftButton)) {
+    // The release went elsewhere: the drag is over and this is a plain move.
+    End();
+    return false;
+  }
+  const QPoint global = event.globalPosition().toPoint();
+  if (drag_.following) {
+    Follow(global);
+    return true;
+  }
+  if ((global - drag_.pressGlobal).manhattanLength() < QApplication::startDragDistance())
+    return true;
+  bool started = false;
+  if (QWindow* window = window_.windowHandle()) {
+    const CommandEdges edges = EdgesOfCommand(drag_.command);
+    if (edges.IsMove()) {
+      started = window->startSystemMove();
+    } else {
+      Qt::Edges qtEdges;
+      if (edges.Left) qtEdges |= Qt::LeftEdge;
+      if (edges.Right) qtEdges |= Qt::RightEdge;
+      if (edges.Top) qtEdges |= Qt::TopEdge;
+      if (edges.Bottom) qtEdges |= Qt::BottomEdge;
+      started = window->startSystemResize(qtEdges);
+    }
+  }
+  if (started) {
+    drag_ = Drag{};
+  } else {
+    drag_.following = true;
+    window_.grabMouse();
+    Follow(global);
+  }
+  return true;
+}
+
+void EdgeDrag::Release(const QMouseEvent& event) {
+  if (drag_.pending && event.button() == Qt::LeftButton) End();
+}
+
+void EdgeDrag::Follow(const QPoint& globalPos) {
+  window_.setGeometry(
+      DraggedGeometry(drag_.startGeometry, drag_.command, globalPos - drag_.pressGlobal));
+}
+
+void EdgeDrag::End() {
+  if (drag_.following) window_.releaseMouse();
+  drag_ = Drag{};
+}
+
+}  // namespace glenvor::qt
