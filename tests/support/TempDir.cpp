@@ -28,10 +28,6 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ec;
-  // A test may leave folders it made unreadable.
-  for (const auto& e : fs::recursive_directory_iterator(path_, ec))
-    if (e.is_directory(ec))
-      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(path_, ec);
 }
 
