@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "builder/FileOptions.h"
 #include "builder/LineSource.h"
 #include "builder/Presentation.h"
 #include "settings/miniini.h"
@@ -64,29 +65,6 @@ struct CommandLine {
 struct UsageError {
   std::string Reason;
 };
-
-// HTML colour RRGGBB (optionally after '#') as 00BBGGRR.
-std::optional<Color> ParseHtmlColour(std::string_view text) {
-  if (!text.empty() && text[0] == '#') text.remove_prefix(1);
-  if (text.size() != 6) return std::nullopt;
-  Color rgb = 0;
-  for (const char c : text) {
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return std::nullopt;
-    rgb = (rgb << 4) | static_cast<Color>(d);
-  }
-  const Color red = (rgb >> 16) & 0xFF;
-  const Color green = (rgb >> 8) & 0xFF;
-  const Color blue = rgb & 0xFF;
-  return red | (green << 8) | (blue << 16);
-}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
@@ -162,28 +140,12 @@ PresentationOptions ResolveOptions(const CommandLine& cl, PresentationOptions ba
   return base;
 }
 
-// The options the window sets when a source is picked: both toggles from
-// their keys (off unless stored as TRUE), each colour from its key when one
-// of 0 or more is stored (a stored 0 reads as none), else the default.
-PresentationOptions StoredOptions(TMiniIni& settings, const std::string& baseName) {
-  PresentationOptions o;
-  o.ShowAll = settings.ReadBool(baseName + "ShowAll");
-  o.Auto = settings.ReadBool(baseName + "Auto");
-  if (const std::int32_t v = settings.ReadIntegerDef(baseName + "TabClr", -1); v >= 0)
-    o.TabColor = static_cast<Color>(v);
-  if (const std::int32_t v = settings.ReadIntegerDef(baseName + "SlideClr", -1); v >= 0)
-    o.SlideColor = static_cast<Color>(v);
-  return o;
-}
-
 // The settings store takes a name without any "." for an alias; FILE is
 // always a path, so such a name is given as the same path with "./" before
 // its file name.
 std::string SettingsPathArgument(const std::string& file) {
   if (file.find('.') != std::string::npos) return file;
-  const std::size_t slash = file.find_last_of('/');
-  if (slash == std::string::npos) return "./" + file;
-  return file.substr(0, slash + 1) + "./" + file.substr(slash + 1);
+  return FolderOf(file) + "./" + ExtractFileName(file);
 }
 
 // A message's '|' separators shown as line breaks.
@@ -201,11 +163,11 @@ bool BuildOne(const CommandLine& cl, const std::string& source, TMiniIni* settin
     Tell(error.what());
     return false;
   }
-  const std::string outputPath = ChangeFileExt(source, ".htm");
-  std::string name = ExtractFileName(source);
-  const std::string baseName = SplitOff(name, ".");
+  const std::string outputPath = PagePath(source);
+  const std::string baseName = BaseNameOf(source);
+  // Options not given on the command line are those the window would show.
   const PresentationOptions options =
-      ResolveOptions(cl, settings ? StoredOptions(*settings, baseName) : PresentationOptions{});
+      ResolveOptions(cl, settings ? ReadFileOptions(*settings, baseName) : PresentationOptions{});
 
   BuilderCallbacks callbacks;
   callbacks.ShowInfo = Tell;

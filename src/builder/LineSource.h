@@ -20,15 +20,15 @@ class LineSource {
   virtual bool Next(std::string_view& line) = 0;
 };
 
-// The lines of a list: one the caller keeps, or one given to the source.
+// The lines of a list the caller keeps alive and unchanged while they are
+// read.
 class LinesSource final : public LineSource {
  public:
   explicit LinesSource(const Lines& lines) : lines_(&lines) {}
-  explicit LinesSource(Lines&& lines) : owned_(std::move(lines)), lines_(&owned_) {}
+  explicit LinesSource(Lines&&) = delete;  // would not outlive the source
   bool Next(std::string_view& line) override;
 
  private:
-  Lines owned_;
   const Lines* lines_;
   std::size_t next_ = 0;
 };

@@ -1,14 +1,12 @@
 #include "builder/Presentation.h"
 
-#include <fcntl.h>
 #include <unistd.h>
-#include <cerrno>
-#include <cstring>
 
-#include <memory>
+#include <cstdio>
 #include <utility>
 
 #include "builder/SlidePass.h"
+#include "util/AtomicFile.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 
@@ -44,98 +42,15 @@ class LinesOut : public PageOut {
   std::string line_;
 };
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// The page written into a new file beside `path` and renamed over `path`
-// only when it is whole, so `path` holds either the old page or the new one,
-// never a part. Every line is followed by CR LF. A file that cannot be
-// created or written is remembered and reported by Commit.
-class PageFile : public PageOut {
+// The page streamed into its file.
+class FileOut : public PageOut {
  public:
-  explicit PageFile(std::string path) : path_(std::move(path)) {
-    const std::size_t slash = path_.find_last_of('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : path_.substr(0, slash + 1);
-    const std::string name = ExtractFileName(path_);
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      temp_ = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
-              std::to_string(serial++) + ".tmp";
-      fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) {
-      temp_.clear();
-      failed_ = true;
-    } else {
-      buffer_ = std::make_unique<char[]>(kCapacity);
-    }
-  }
-
-  ~PageFile() override {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
-  }
-
-  PageFile(const PageFile&) = delete;
-  PageFile& operator=(const PageFile&) = delete;
-
-  void Append(std::string_view piece) override {
-    if (failed_) return;
-    if (used_ + piece.size() > kCapacity) Flush();
-    if (piece.size() >= kCapacity) {
-      // A huge piece goes out as it is rather than through the buffer.
-      if (!failed_ && !WriteAll(fd_, piece.data(), piece.size())) failed_ = true;
-      return;
-    }
-    std::memcpy(buffer_.get() + used_, piece.data(), piece.size());
-    used_ += piece.size();
-  }
-
-  void EndLine() override { Append("\r\n"); }
-
-  // Writes out what is buffered and closes the file.
-  void Finish() {
-    Flush();
-    if (fd_ >= 0) {
-      if (::close(fd_) != 0) failed_ = true;
-      fd_ = -1;
-    }
-  }
-
-  // Puts the finished page in its place, or removes it and throws.
-  void Commit() {
-    if (failed_ || fd_ >= 0 || ::rename(temp_.c_str(), path_.c_str()) != 0)
-      throw FileError("Cannot create file " + path_);
-    committed_ = true;
-  }
+  explicit FileOut(AtomicFile& file) : file_(file) {}
+  void Append(std::string_view piece) override { file_.Append(piece); }
+  void EndLine() override { file_.Append("\r\n"); }
 
  private:
-  static constexpr std::size_t kCapacity = 256 * 1024;
-
-  void Flush() {
-    if (!failed_ && used_ > 0 && !WriteAll(fd_, buffer_.get(), used_)) failed_ = true;
-    used_ = 0;
-  }
-
-  std::string path_;
-  std::string temp_;
-  int fd_ = -1;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
-  bool failed_ = false;
-  bool committed_ = false;
+  AtomicFile& file_;
 };
 
 // One page line with every "@TITLE@" replaced by the title.
@@ -275,14 +190,15 @@ void BackupFile(const std::string& path, const std::function<void(const std::str
 }
 
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks) {
-  LinesSource source(std::move(request.SourceLines));
+  static const Lines kNoLines;
+  LinesSource source(request.SourceLines ? *request.SourceLines : kNoLines);
   return BuildPresentation(source, request.OutputPath, request.BaseName, request.Options,
                            request.Settings, callbacks);
 }
 
 BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
                               const std::string& baseName, const PresentationOptions& options,
-                              KeyValueWriter* settings, const BuilderCallbacks& callbacks) {
+                              KeyValueStore* settings, const BuilderCallbacks& callbacks) {
   BuildResult result;
   LookaheadSource source(input);
   bool enough = false;
@@ -306,8 +222,9 @@ BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
   try {
     const std::string styleText = ReadSideFile("style");
     const std::string templateText = ReadSideFile("template");
-    PageFile page(outputPath);
-    Compose(source, styleText, templateText, options, callbacks, page);
+    AtomicFile page(outputPath);
+    FileOut out(page);
+    Compose(source, styleText, templateText, options, callbacks, out);
     page.Finish();
     // The old page is kept before the new one takes its place, also when
     // the new one turns out not to be writable.
@@ -325,12 +242,7 @@ BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
   }
   busy(false);
 
-  if (settings) {
-    settings->WriteBool(baseName + "ShowAll", options.ShowAll);
-    settings->WriteBool(baseName + "Auto", options.Auto);
-    settings->WriteInteger(baseName + "TabClr", static_cast<std::int32_t>(options.TabColor));
-    settings->WriteInteger(baseName + "SlideClr", static_cast<std::int32_t>(options.SlideColor));
-  }
+  if (settings) WriteFileOptions(*settings, baseName, options);
   result.Outcome = BuildOutcome::Done;
   return result;
 }

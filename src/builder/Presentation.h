@@ -4,24 +4,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "builder/FileOptions.h"
 #include "builder/LineSource.h"
 #include "builder/SlideScript.h"
 #include "dialogs/DialogFunctions.h"
 #include "util/Files.h"
-#include "util/KeyValueWriter.h"
+#include "util/KeyValueStore.h"
 #include "util/LineList.h"
 #include "util/TextUtil.h"
 
 namespace glenvor {
-
-struct PresentationOptions {
-  bool ShowAll = false;
-  bool Auto = false;
-  Color TabColor = 0x00DFDFDF;
-  Color SlideColor = 0x00BFFFFF;
-};
 
 // What the builder needs from the window. Any member may be left empty; it
 // is then skipped (PromptValue then answers with its initial text).
@@ -31,11 +26,14 @@ struct BuilderCallbacks : DialogFunctions {
 };
 
 struct PresentationRequest {
-  Lines SourceLines;
+  // Shared, never changed: the build holds its own reference, so the
+  // caller may take up other lines while events run during the build.
+  // Null reads as no lines.
+  std::shared_ptr<const Lines> SourceLines;
   std::string OutputPath;
   std::string BaseName;
   PresentationOptions Options;
-  KeyValueWriter* Settings = nullptr;  // may be null: nothing is stored
+  KeyValueStore* Settings = nullptr;  // may be null: nothing is stored
 };
 
 enum class BuildOutcome { NotEnoughText, Done, Failure };
@@ -70,6 +68,6 @@ BuildResult BuildPresentation(PresentationRequest request, const BuilderCallback
 // ends the build with the source's FileError message.
 BuildResult BuildPresentation(LineSource& source, const std::string& outputPath,
                               const std::string& baseName, const PresentationOptions& options,
-                              KeyValueWriter* settings, const BuilderCallbacks& callbacks);
+                              KeyValueStore* settings, const BuilderCallbacks& callbacks);
 
 }  // namespace glenvor

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "dialogs/DialogTypes.h"
+#include "util/Calendar.h"  // DayNumber
 
 namespace glenvor {
 
@@ -16,9 +17,6 @@ namespace glenvor {
 inline constexpr double BeginningOfTime = 0.0;
 inline constexpr double EndOfTime = 1.0e20;
 inline constexpr double NoDate = -1.0;
-
-// The day number of a calendar date; nothing for a day the month lacks.
-std::optional<double> DayNumber(int year, int month, int day);
 
 // Today's local date at midnight.
 double LocalToday();

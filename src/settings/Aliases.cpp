@@ -2,16 +2,15 @@
 
 #include "util/Files.h"
 #include "util/LineList.h"
+#include "util/Paths.h"
 #include "util/System.h"
 #include "util/TextUtil.h"
 
 namespace glenvor {
 
 std::string DefaultAliasFile() {
-  const std::string program = ProgramPath();
-  const std::size_t slash = program.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : program.substr(0, slash);
-  return dir + "/glenvor.aliases";
+  const std::string folder = FolderOf(ProgramPath());
+  return (folder.empty() ? "./" : folder) + "glenvor.aliases";
 }
 
 std::string AliasPath(const std::string& name, const std::string& aliasFile) {

@@ -1,77 +1,14 @@
 #include "settings/miniini.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 
 #include "settings/Aliases.h"
-#include "util/Calendar.h"
+#include "util/AtomicFile.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/TextUtil.h"
 
 namespace glenvor {
-
-namespace {
-
-std::string Reason(int err) { return std::strerror(err); }
-
-// Writes data to a new file in the folder of path and renames it over path:
-// readers see the old file or the new one, never a part of it.
-void ReplaceFileWith(const std::string& path, const std::string& data) {
-  std::string target = path;
-  std::error_code ec;
-  // Keep a link in place and replace the file it points to.
-  if (std::filesystem::is_symlink(target, ec)) {
-    const auto real = std::filesystem::canonical(target, ec);
-    if (!ec) target = real.string();
-  }
-  const std::size_t slash = target.find_last_of('/');
-  const std::string dir =
-      slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
-
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw FileError("Cannot create file " + path + " (" + Reason(errno) + ")");
-
-  // The new file gets the old one's permissions, or the usual ones.
-  struct stat old {};
-  mode_t mode;
-  if (::stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  int err = 0;
-  if (::fchmod(fd, mode) != 0) err = errno;
-  std::size_t done = 0;
-  while (err == 0 && done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-    } else {
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    throw FileError("Cannot create file " + path + " (" + Reason(err) + ")");
-  }
-}
-
-}  // namespace
 
 std::string SettingsFilePath(const std::string& fileName, const std::string& programPath,
                              const std::function<std::string(const std::string&)>& aliasPath) {
@@ -121,7 +58,9 @@ void TMiniIni::Load() {
 
 void TMiniIni::Save() {
   if (!Loaded || !Changed) return;
-  ReplaceFileWith(name_, Text());
+  AtomicFile file(name_);
+  file.Append(Text());
+  file.Commit();
   Changed = false;
 }
 
@@ -188,10 +127,6 @@ void TMiniIni::WriteString(const std::string& key, const std::string& value) {
 
 void TMiniIni::WriteInteger(const std::string& key, std::int32_t value) {
   WriteString(key, IntToStr(value));
-}
-
-void TMiniIni::WriteDateTime(const std::string& key, double dateTime) {
-  WriteString(key, FormatDateTime(dateTime, LocaleDateSeparator(), LocaleTimeSeparator()));
 }
 
 void TMiniIni::WriteBool(const std::string& key, bool value) {

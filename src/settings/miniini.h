@@ -9,7 +9,7 @@
 #include <string>
 
 #include "util/Files.h"
-#include "util/KeyValueWriter.h"
+#include "util/KeyValueStore.h"
 #include "util/LineList.h"
 #include "util/System.h"
 
@@ -49,7 +49,7 @@ std::string SettingsFilePath(const std::string& fileName, const std::string& pro
 // Released with unsaved changes, the store saves itself; a failure there
 // cannot leave a destructor, so it is written to standard error. An owner
 // that wants to report the failure itself calls Save() before the release.
-class TMiniIni : public LineList, public KeyValueWriter {
+class TMiniIni : public LineList, public KeyValueStore {
  public:
   // Shows the missing-file warning (the Information dialog in the window
   // program, standard error in the command-line builder).
@@ -69,21 +69,20 @@ class TMiniIni : public LineList, public KeyValueWriter {
   std::string KeySuffix;
 
   void Load();
-  // Writes a temporary file beside `name` and renames it over the old one,
-  // so a failure leaves the old file whole. Throws FileError.
+  // Replaces the file whole (AtomicFile), so a failure leaves the old file
+  // as it was. Throws FileError.
   void Save();
 
   std::string ExpandKey(const std::string& key);
   virtual std::string ReadString(const std::string& key);
   virtual void WriteString(const std::string& key, const std::string& value);
   void WriteInteger(const std::string& key, std::int32_t value) override;
-  virtual void WriteDateTime(const std::string& key, double dateTime);
   void WriteBool(const std::string& key, bool value) override;
   virtual void WriteRect(const std::string& key, const TRect& rect);
 
   std::int32_t ReadInteger(const std::string& key);
-  std::int32_t ReadIntegerDef(const std::string& key, std::int32_t fallback);
-  bool ReadBool(const std::string& key);
+  std::int32_t ReadIntegerDef(const std::string& key, std::int32_t fallback) override;
+  bool ReadBool(const std::string& key) override;
   TRect ReadRect(const std::string& key);
 
   void RestoreBounds(BoundsTarget& control);

@@ -3,7 +3,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace glenvor {
 
@@ -14,13 +13,10 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Whole-file byte access. Failures throw FileError with "Cannot open file
-// <path>" or "Cannot create file <path>".
+// The whole file as bytes. Throws FileError "Cannot open file <path>".
 std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, std::string_view data);
 
 // A regular file (or a link to one) exists at path.
 bool FileExists(const std::string& path);
-bool DirectoryExists(const std::string& path);
 
 }  // namespace glenvor

@@ -20,9 +20,6 @@ class LineList {
  public:
   Lines lines;
 
-  std::size_t Count() const { return lines.size(); }
-  void Clear() { lines.clear(); }
-  void Add(std::string line) { lines.push_back(std::move(line)); }
   std::string Text() const { return JoinLines(lines); }
   void SetText(std::string_view text) { lines = SplitLines(text); }
 };

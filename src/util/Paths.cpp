@@ -2,22 +2,19 @@
 
 namespace glenvor {
 
-std::string ChangeFileExt(const std::string& path, std::string_view ext) {
+std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::size_t dot = path.find_last_of('.');
-  std::string out;
-  if (dot != std::string::npos && dot >= nameStart)
-    out = path.substr(0, dot);
-  else
-    out = path;
-  out += ext;
-  return out;
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string ExtractFileName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+std::string ExtractFileName(const std::string& path) { return path.substr(FolderOf(path).size()); }
+
+std::string ChangeFileExt(const std::string& path, std::string_view ext) {
+  const std::size_t nameStart = FolderOf(path).size();
+  const std::size_t dot = path.find_last_of('.');
+  std::string out = dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path;
+  out += ext;
+  return out;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& name) {

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -82,21 +81,6 @@ class TimeLocale {
   locale_t loc_;
 };
 
-// The first separator in a strftime format: a punctuation character that
-// is not part of a conversion.
-char FirstSeparator(const std::string& format, char fallback) {
-  for (std::size_t i = 0; i < format.size(); ++i) {
-    const char c = format[i];
-    if (c == '%') {
-      ++i;
-      if (i < format.size() && (format[i] == 'E' || format[i] == 'O')) ++i;
-      continue;
-    }
-    if (std::ispunct(static_cast<unsigned char>(c))) return c;
-  }
-  return fallback;
-}
-
 }  // namespace
 
 double FileDateTime(const std::string& path) {
@@ -125,9 +109,5 @@ std::string ExeStamp() {
   const std::string path = ProgramPath();
   return FormatExeStamp(path, FileDateTime(path), LocaleMonthName);
 }
-
-char LocaleDateSeparator() { return FirstSeparator(TimeLocale().Item(D_FMT), '/'); }
-
-char LocaleTimeSeparator() { return FirstSeparator(TimeLocale().Item(T_FMT), ':'); }
 
 }  // namespace glenvor

@@ -1,7 +1,6 @@
 #pragma once
 // What the program asks of the operating system: its own path, the user
-// and computer names, file dates and the locale's month names and
-// separators.
+// and computer names, file dates and the locale's month names.
 
 #include <string>
 
@@ -32,10 +31,5 @@ std::string LocaleMonthName(int month);
 std::string FormatExeStamp(const std::string& path, double dateTime, const MonthNameSource& months);
 // The running program's path and its file date in the user's locale.
 std::string ExeStamp();
-
-// The separators of the user's locale: the first punctuation in its date
-// and time formats, "/" and ":" when they show none.
-char LocaleDateSeparator();
-char LocaleTimeSeparator();
 
 }  // namespace glenvor

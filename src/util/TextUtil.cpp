@@ -4,6 +4,15 @@
 
 namespace glenvor {
 
+namespace {
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+}  // namespace
+
 std::string SplitOff(std::string& text, std::string_view separator) {
   if (text.empty()) return {};
   std::string head;
@@ -52,6 +61,20 @@ std::string ColorToHtml(Color colour) {
   return out;
 }
 
+std::optional<Color> ParseHtmlColour(std::string_view text) {
+  if (!text.empty() && text[0] == '#') text.remove_prefix(1);
+  if (text.size() != 6) return std::nullopt;
+  Color colour = 0;
+  // RR GG BB go to the low, middle and high byte.
+  for (int i = 0; i < 3; ++i) {
+    const int high = HexValue(text[2 * i]);
+    const int low = HexValue(text[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    colour |= static_cast<Color>(high * 16 + low) << (8 * i);
+  }
+  return colour;
+}
+
 std::string Trim(std::string_view text) {
   std::size_t b = 0;
   std::size_t e = text.size();
@@ -59,15 +82,6 @@ std::string Trim(std::string_view text) {
   while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
   return std::string(text.substr(b, e - b));
 }
-
-namespace {
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
   std::size_t i = 0;

@@ -24,6 +24,9 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern,
 
 // Six upper-case hexadecimal digits RRGGBB; bits 24 to 31 are ignored.
 std::string ColorToHtml(Color colour);
+// The inverse: six hexadecimal digits RRGGBB of either case, optionally
+// after one '#'; nothing for any other text.
+std::optional<Color> ParseHtmlColour(std::string_view text);
 
 // Removes every character with a code from 0 to 32 from both ends.
 std::string Trim(std::string_view text);

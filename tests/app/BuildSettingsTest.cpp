@@ -2,61 +2,36 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 
-#include "util/Files.h"
+#include "support/Deck.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
 #include "util/LineList.h"
 
 using namespace glenvor;
+using namespace glenvor::test;
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSource = "<H1>Birds</H1>\n------\nRobins\nsmall\nbold\n\nWrens\ntiny\n";
 const char* const kShowAllButton =
     "<div width=110 class=next onclick='showAllAtOnce()'><img src='showall.jpg'></div>";
-
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
 
 class BuildSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("glenvor-build-settings-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    Put("style", "body { background: #@SCLR@ }\n");
-    Put("template",
-        "<html><style>@STYLE@</style>\nauto:@AUTO@go(@DELAY@)\n"
-        "tab:@TCLR@ slide:@SCLR@\n");
-    Put("birds.txt", kSource);
+    Put("style", kStyle);
+    Put("template", kTemplate);
+    Put("birds.txt", kDeck);
   }
-  void TearDown() override { fs::remove_all(dir); }
 
-  void Put(const std::string& name, const std::string& bytes) {
-    WriteFileBytes((dir / name).string(), bytes);
-  }
-  std::string Get(const std::string& name) { return ReadFileBytes((dir / name).string()); }
-  bool Has(const std::string& name) { return fs::exists(dir / name); }
-
-  RunResult Run(const std::vector<std::string>& args) {
-    std::string cmd = "cd '" + dir.string() + "' && '" GLENVOR_BUILD "'";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " >out.log 2>err.log";
-    RunResult r;
-    const int raw = std::system(cmd.c_str());
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = Get("out.log");
-    r.err = Get("err.log");
-    fs::remove(dir / "out.log");
-    fs::remove(dir / "err.log");
-    return r;
+  void Put(const std::string& name, const std::string& bytes) { dir.Put(name, bytes); }
+  std::string Get(const std::string& name) { return dir.Get(name); }
+  bool Has(const std::string& name) { return dir.Has(name); }
+  ProgramRun Run(const std::vector<std::string>& args) {
+    return RunProgram(GLENVOR_BUILD, args, dir.Path());
   }
 
   Lines Page() { return SplitLines(Get("birds.htm")); }
@@ -65,15 +40,15 @@ class BuildSettingsTest : public ::testing::Test {
     return std::find(page.begin(), page.end(), line) != page.end();
   }
 
-  fs::path dir;
+  TempDir dir;
 };
 
 TEST_F(BuildSettingsTest, MissingFileWarnsThenHoldsTheOptionsOfThePage) {
-  const RunResult r = Run({"--settings", "s.conf", "birds.txt"});
+  const ProgramRun r = Run({"--settings", "s.conf", "birds.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "Warning\nThe configuration file \"s.conf\" cannot be found\n");
   EXPECT_FALSE(PageHas(kShowAllButton));
-  EXPECT_TRUE(PageHas("auto://go(0)"));
+  EXPECT_TRUE(PageHas("<script>//start(0);</script>"));
   EXPECT_EQ(Get("s.conf"),
             "birdsShowAll=FALSE\r\nbirdsAuto=FALSE\r\n"
             "birdsTabClr=14671839\r\nbirdsSlideClr=12582911\r\n");
@@ -84,41 +59,43 @@ TEST_F(BuildSettingsTest, StoredOptionsApplyByTheWindowsRules) {
     const char* what;
     std::string stored;
     bool showAll;
-    std::string autoLine, colourLine;
+    std::string autoLine, tabLine, slideLine;
   } cases[] = {
       {"all stored",
        "birdsShowAll=TRUE\nbirdsAuto=TRUE\nbirdsTabClr=255\n"
        "birdsSlideClr=65280\n",
-       true, "auto:go(10)", "tab:FF0000 slide:00FF00"},
-      {"only TRUE counts", "birdsShowAll=true\nbirdsAuto=1\n", false, "auto://go(0)",
-       "tab:DFDFDF slide:FFFFBF"},
-      {"0 and negatives not applied", "birdsTabClr=0\nbirdsSlideClr=-5\n", false, "auto://go(0)",
-       "tab:DFDFDF slide:FFFFBF"},
-      {"other base name", "otherShowAll=TRUE\notherTabClr=255\n", false, "auto://go(0)",
-       "tab:DFDFDF slide:FFFFBF"},
+       true, "<script>start(10);</script>", "<style>.t{color:#FF0000}", ".s{color:#00FF00}"},
+      {"only TRUE counts", "birdsShowAll=true\nbirdsAuto=1\n", false,
+       "<script>//start(0);</script>", "<style>.t{color:#DFDFDF}", ".s{color:#FFFFBF}"},
+      {"0 and negatives not applied", "birdsTabClr=0\nbirdsSlideClr=-5\n", false,
+       "<script>//start(0);</script>", "<style>.t{color:#DFDFDF}", ".s{color:#FFFFBF}"},
+      {"other base name", "otherShowAll=TRUE\notherTabClr=255\n", false,
+       "<script>//start(0);</script>", "<style>.t{color:#DFDFDF}", ".s{color:#FFFFBF}"},
   };
   for (const auto& c : cases) {
     Put("s.conf", c.stored);
-    const RunResult r = Run({"--settings", "s.conf", "birds.txt"});
+    const ProgramRun r = Run({"--settings", "s.conf", "birds.txt"});
     EXPECT_EQ(r.status, 0) << c.what << r.err;
     EXPECT_EQ(r.err, "") << c.what;
     EXPECT_EQ(PageHas(kShowAllButton), c.showAll) << c.what;
     EXPECT_TRUE(PageHas(c.autoLine)) << c.what;
-    EXPECT_TRUE(PageHas(c.colourLine)) << c.what;
+    EXPECT_TRUE(PageHas(c.tabLine)) << c.what;
+    EXPECT_TRUE(PageHas(c.slideLine)) << c.what;
   }
 }
 
 TEST_F(BuildSettingsTest, CommandLineWinsAndTheFileKeepsItsOtherLines) {
   // my.talk.txt takes the keys of base name "my".
-  Put("my.talk.txt", kSource);
+  Put("my.talk.txt", kDeck);
   Put("s.conf", "; options\nmyShowAll=TRUE  ;kept\nmyAuto=FALSE\nmyTabClr=255\n\nzz=1\n");
-  const RunResult r = Run({"--settings", "s.conf", "--no-show-all", "--auto", "3", "--slide-colour",
-                           "0000FF", "my.talk.txt"});
+  const ProgramRun r = Run({"--settings", "s.conf", "--no-show-all", "--auto", "3",
+                            "--slide-colour", "0000FF", "my.talk.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   const Lines page = SplitLines(Get("my.talk.htm"));
   EXPECT_EQ(std::count(page.begin(), page.end(), kShowAllButton), 0);
-  EXPECT_EQ(std::count(page.begin(), page.end(), "auto:go(3)"), 1);
-  EXPECT_EQ(std::count(page.begin(), page.end(), "tab:FF0000 slide:0000FF"), 1);
+  EXPECT_EQ(std::count(page.begin(), page.end(), "<script>start(3);</script>"), 1);
+  EXPECT_EQ(std::count(page.begin(), page.end(), "<style>.t{color:#FF0000}"), 1);
+  EXPECT_EQ(std::count(page.begin(), page.end(), ".s{color:#0000FF}"), 1);
   EXPECT_EQ(SplitLines(Get("s.conf")), (Lines{"; options", "myShowAll=FALSE  ;kept", "myAuto=TRUE",
                                               "myTabClr=255", "", "zz=1", "mySlideClr=16711680"}));
 }
@@ -134,32 +111,32 @@ TEST_F(BuildSettingsTest, FileIsWrittenOnlyWhenSomethingChanged) {
 
   // A build that writes no page stores nothing.
   Put("short.txt", "a\nb\n");
-  const RunResult r = Run({"--settings", "new.conf", "short.txt"});
+  const ProgramRun r = Run({"--settings", "new.conf", "short.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(Has("new.conf"));
 }
 
 TEST_F(BuildSettingsTest, NameWithoutDotIsAPathNotAnAlias) {
-  const RunResult r = Run({"--settings", "prefs", "birds.txt"});
+  const ProgramRun r = Run({"--settings", "prefs", "birds.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(Get("prefs").find("birdsAuto=FALSE"), std::string::npos);
 }
 
 TEST_F(BuildSettingsTest, SettingsThatCannotBeReadOrWrittenFail) {
   // Every read of this file fails: nothing is built.
-  fs::create_symlink("/proc/self/mem", dir / "bad.conf");
-  RunResult r = Run({"--settings", "bad.conf", "birds.txt"});
+  fs::create_symlink("/proc/self/mem", dir.Path("bad.conf"));
+  ProgramRun r = Run({"--settings", "bad.conf", "birds.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("Cannot open file bad.conf"), std::string::npos) << r.err;
   EXPECT_FALSE(Has("birds.htm"));
 
   // A folder in the file's place: the page is written, the settings fail.
-  fs::create_directory(dir / "dir.conf");
+  fs::create_directory(dir.Path("dir.conf"));
   r = Run({"--settings", "dir.conf", "birds.txt"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Cannot create file dir.conf"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Cannot create file dir.conf (Is a directory)"), std::string::npos) << r.err;
   EXPECT_TRUE(Has("birds.htm"));
-  EXPECT_TRUE(fs::is_directory(dir / "dir.conf"));
+  EXPECT_TRUE(fs::is_directory(dir.Path("dir.conf")));
 
   r = Run({"--settings=", "birds.txt"});
   EXPECT_EQ(r.status, 2);

@@ -1,4 +1,5 @@
 #include "builder/LineSource.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 using namespace glenvor;
+using glenvor::test::WriteFileBytes;
 
 namespace {
 

@@ -1,4 +1,6 @@
 #include "builder/Presentation.h"
+#include "support/Deck.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
 
 #include <gtest/gtest.h>
@@ -12,39 +14,15 @@
 #include <vector>
 
 using namespace glenvor;
+using glenvor::test::kStyle;
+using glenvor::test::kTemplate;
+using glenvor::test::TempDir;
+using glenvor::test::WriteFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
 
-const Lines kBirds = {
-    "<H1>Birds of the garden</H1>",
-    "<p>A short talk for the club</p>",
-    "------",
-    "Robins",
-    "Small and bold",
-    "* red breast",
-    "* brown back",
-    "They sing in winter/",
-    "Even in snow",
-    "",
-    "What to feed",
-    "+ seeds",
-    "+ fat balls",
-    "never bread",
-    "  as it swells",
-    "Say \"please\"",
-    "",
-    "",
-    "The end",
-    "* thanks",
-};
-
-const char* const kTemplate =
-    "<html><head><title>@TITLE@</title>\r\n"
-    "<style>@STYLE@</style>\r\n"
-    "<script>@AUTO@start(@DELAY@);</script>\r\n"
-    "</head><body>\r\n";
-const char* const kStyle = ".t{color:#@TCLR@}\r\n.s{color:#@SCLR@}\r\n";
+const Lines& kBirds = test::kGardenTalk;
 
 // Everything a build reports, in the order it was reported.
 struct Recorder {
@@ -66,8 +44,16 @@ struct Recorder {
   }
 };
 
-struct FakeSettings : KeyValueWriter {
+struct FakeSettings : KeyValueStore {
   std::vector<std::string> calls;
+  bool ReadBool(const std::string& key) override {
+    calls.push_back("read bool " + key);
+    return false;
+  }
+  std::int32_t ReadIntegerDef(const std::string& key, std::int32_t fallback) override {
+    calls.push_back("read int " + key);
+    return fallback;
+  }
   void WriteInteger(const std::string& key, std::int32_t value) override {
     calls.push_back("int " + key + "=" + std::to_string(value));
   }
@@ -274,15 +260,9 @@ class BuildPresentationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    char pattern[] = "/tmp/glenvor-build-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    fs::current_path(dir_);
+    fs::current_path(dir_.Path());
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(old_); }
 
   static void Put(const std::string& path, const std::string& bytes) {
     WriteFileBytes(path, bytes);
@@ -297,7 +277,7 @@ class BuildPresentationTest : public ::testing::Test {
   BuildResult Build(Lines source, const std::string& output = "birds.htm",
                     PresentationOptions options = {}) {
     PresentationRequest request;
-    request.SourceLines = std::move(source);
+    request.SourceLines = std::make_shared<const Lines>(std::move(source));
     request.OutputPath = output;
     request.BaseName = "birds";
     request.Options = options;
@@ -316,7 +296,7 @@ class BuildPresentationTest : public ::testing::Test {
   }
 
   fs::path old_;
-  fs::path dir_;
+  TempDir dir_;
   Recorder recorder_;
   FakeSettings settings_;
 };
@@ -449,17 +429,18 @@ TEST_F(BuildPresentationTest, PageThatCannotBeCreated) {
   struct Case {
     const char* what;
     std::string output;
+    std::string reason;
   };
   const Case cases[] = {
-      {"the output path is a folder", "folder.htm"},
-      {"the output folder is missing", "nowhere/birds.htm"},
+      {"the output path is a folder", "folder.htm", "Is a directory"},
+      {"the output folder is missing", "nowhere/birds.htm", "No such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     recorder_.events.clear();
     const BuildResult result = Build(kBirds, c.output);
     EXPECT_EQ(result.Outcome, BuildOutcome::Failure);
-    EXPECT_EQ(result.Error, "Cannot create file " + c.output);
+    EXPECT_EQ(result.Error, "Cannot create file " + c.output + " (" + c.reason + ")");
     EXPECT_EQ(result.Status, "");
     EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
     EXPECT_TRUE(settings_.calls.empty());
@@ -485,7 +466,7 @@ TEST_F(BuildPresentationTest, AFailedWriteLeavesNoPartPage) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_EQ(result.Outcome, BuildOutcome::Failure);
-  EXPECT_EQ(result.Error, "Cannot create file birds.htm");
+  EXPECT_EQ(result.Error, "Cannot create file birds.htm (File too large)");
   EXPECT_TRUE(settings_.calls.empty());
   // The old page was kept as the backup; no cut-off page and no temporary
   // file are left.
@@ -494,9 +475,8 @@ TEST_F(BuildPresentationTest, AFailedWriteLeavesNoPartPage) {
 }
 
 TEST(BackupFile, NameOfTheBackup) {
-  char pattern[] = "/tmp/glenvor-bak-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const TempDir temp;
+  const std::string& dir = temp.Path();
   std::vector<std::string> notes;
   const auto note = [&](const std::string& m) { notes.push_back(m); };
 
@@ -512,7 +492,6 @@ TEST(BackupFile, NameOfTheBackup) {
   BackupFile(dir + "/absent.htm", note);
   EXPECT_FALSE(FileExists(dir + "/absent.BAK"));
   EXPECT_TRUE(notes.empty());
-  fs::remove_all(dir);
 }
 
 TEST_F(BuildPresentationTest, EmptyCallbacksAreSkipped) {
@@ -520,7 +499,8 @@ TEST_F(BuildPresentationTest, EmptyCallbacksAreSkipped) {
   Put("birds.htm", "old page");
   fs::create_directories("birds.BAK/inside");  // backup trouble: a note
   PresentationRequest request;
-  request.SourceLines = {"1", "2", "3", "4", "5", "6", "7"};  // an alert
+  request.SourceLines =
+      std::make_shared<const Lines>(Lines{"1", "2", "3", "4", "5", "6", "7"});  // an alert
   request.OutputPath = "birds.htm";
   request.Options.Auto = true;  // a prompt
   const BuildResult result = BuildPresentation(std::move(request), BuilderCallbacks{});
@@ -528,7 +508,7 @@ TEST_F(BuildPresentationTest, EmptyCallbacksAreSkipped) {
   EXPECT_NE(Get("birds.htm").find("<script>start(10);</script>"), std::string::npos);
 
   PresentationRequest few;
-  few.SourceLines = {"1", "2"};  // information
+  few.SourceLines = std::make_shared<const Lines>(Lines{"1", "2"});  // information
   few.OutputPath = "birds.htm";
   EXPECT_EQ(BuildPresentation(std::move(few), BuilderCallbacks{}).Outcome,
             BuildOutcome::NotEnoughText);

@@ -1,4 +1,5 @@
 #include "builder/SlideScript.h"
+#include "support/Deck.h"
 
 #include <gtest/gtest.h>
 
@@ -9,28 +10,7 @@ using namespace glenvor;
 
 namespace {
 
-const Lines kBirds = {
-    "<H1>Birds of the garden</H1>",
-    "<p>A short talk for the club</p>",
-    "------",
-    "Robins",
-    "Small and bold",
-    "* red breast",
-    "* brown back",
-    "They sing in winter/",
-    "Even in snow",
-    "",
-    "What to feed",
-    "+ seeds",
-    "+ fat balls",
-    "never bread",
-    "  as it swells",
-    "Say \"please\"",
-    "",
-    "",
-    "The end",
-    "* thanks",
-};
+const Lines& kBirds = test::kGardenTalk;
 
 const Lines kBirdsPanes = {
     R"(var pane1 = "<h2>Robins</h2> Small and bold <ul><li>red breast <li>brown back </ul>They sing in winter<p> <br>Even in snow";)",

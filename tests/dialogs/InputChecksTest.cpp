@@ -35,16 +35,6 @@ void ExpectValidity(const ValidityCase* begin, const ValidityCase* end,
         << "check " << int(c->check) << " text '" << c->text << "'";
 }
 
-TEST(DayNumber, CountsFromTheEndOf1899) {
-  EXPECT_EQ(Day(1899, 12, 30), 0.0);
-  EXPECT_EQ(Day(1900, 1, 1), 2.0);
-  EXPECT_EQ(Day(2000, 1, 1), 36526.0);
-  EXPECT_EQ(Day(2000, 3, 1) - Day(2000, 2, 28), 2.0);  // 2000 is a leap year
-  EXPECT_EQ(Day(1900, 3, 1) - Day(1900, 2, 28), 1.0);  // 1900 is not
-  EXPECT_FALSE(DayNumber(2001, 2, 29));
-  EXPECT_FALSE(DayNumber(1999, 4, 31));
-}
-
 TEST(ParseDate, ReadsWordsAndSixDigits) {
   const std::pair<std::string, std::optional<double>> cases[] = {
       {"150399", Day(1999, 3, 15)},

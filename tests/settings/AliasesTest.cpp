@@ -4,22 +4,20 @@
 #include <filesystem>
 
 #include "settings/Aliases.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
 #include "util/System.h"
 
 using namespace glenvor;
+using glenvor::test::WriteFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
 
 class AliasTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("glenvor-alias-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  test::TempDir temp;
+  fs::path dir = temp.Path();
 };
 
 TEST_F(AliasTest, AliasPathLooksUpConfiguredNames) {

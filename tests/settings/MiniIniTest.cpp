@@ -7,27 +7,21 @@
 
 #include "settings/Aliases.h"
 #include "settings/miniini.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
 #include "util/LineList.h"
 #include "util/Paths.h"
 #include "util/System.h"
 
 using namespace glenvor;
+using glenvor::test::WriteFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
 
 class MiniIniTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("glenvor-settings-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    path = (dir / "test.conf").string();
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { path = (dir / "test.conf").string(); }
 
   void WriteLines(const Lines& lines) { WriteFileBytes(path, JoinLines(lines)); }
 
@@ -41,14 +35,10 @@ class MiniIniTest : public ::testing::Test {
     return ini;
   }
 
-  std::vector<std::string> DirEntries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> DirEntries() const { return temp.Names(); }
 
-  fs::path dir;
+  test::TempDir temp;
+  fs::path dir = temp.Path();
   std::string path;
 };
 
@@ -58,7 +48,7 @@ TEST_F(MiniIniTest, MissingFileWarnsAndIsWrittenOnlyAfterAChange) {
     auto ini = Open(&infos);
     EXPECT_TRUE(ini->Loaded);
     EXPECT_FALSE(ini->Changed);
-    EXPECT_EQ(ini->Count(), 0u);
+    EXPECT_TRUE(ini->lines.empty());
     ini->WriteString("Gone", "");  // nothing stored, nothing changed
     EXPECT_FALSE(ini->Changed);
   }

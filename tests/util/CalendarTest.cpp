@@ -33,11 +33,20 @@ TEST(DateTime, EncodeAndDecodeAgree) {
     EXPECT_EQ(DecodeDateTime(outside).Month, 0) << outside;
 }
 
-TEST(DateTimeText, TwoDigitFieldsWithSeparators) {
-  const double t = EncodeDateTime(2004, 3, 5, 14, 7, 9);
-  EXPECT_EQ(FormatDateTime(t), "05/03/04 14:07:09");
-  EXPECT_EQ(FormatDateTime(t, '.', '-'), "05.03.04 14-07-09");
-  EXPECT_EQ(FormatDateTime(EncodeDateTime(1999, 12, 31, 23, 59, 59)), "31/12/99 23:59:59");
+TEST(DayNumber, CountsFromTheEndOf1899) {
+  const auto day = [](int y, int m, int d) { return DayNumber(y, m, d).value(); };
+  EXPECT_EQ(day(1899, 12, 30), 0.0);
+  EXPECT_EQ(day(1900, 1, 1), 2.0);
+  EXPECT_EQ(day(2000, 1, 1), 36526.0);
+  EXPECT_EQ(day(2000, 3, 1) - day(2000, 2, 28), 2.0);  // 2000 is a leap year
+  EXPECT_EQ(day(1900, 3, 1) - day(1900, 2, 28), 1.0);  // 1900 is not
+  EXPECT_EQ(day(1, 1, 1), -693593.0);
+  EXPECT_EQ(day(9999, 12, 31), 2958465.0);
+  // Days the month lacks and dates outside the years 1 to 9999.
+  const int none[][3] = {{2001, 2, 29}, {1999, 4, 31}, {2000, 13, 1}, {2000, 0, 1},
+                         {2000, 1, 0},  {0, 12, 31},   {10000, 1, 1}};
+  for (const auto& d : none)
+    EXPECT_FALSE(DayNumber(d[0], d[1], d[2])) << d[0] << "-" << d[1] << "-" << d[2];
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <ctime>
 #include <filesystem>
 
+#include "support/TempDir.h"
 #include "util/Calendar.h"
 #include "util/Files.h"
 #include "util/System.h"
 
 using namespace glenvor;
+using glenvor::test::WriteFileBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,15 +42,13 @@ TEST(ExeStamp, FormatsDayMonthYearAndTime) {
   EXPECT_EQ(stamp.back(), ')');
 }
 
-TEST(Locale, TheCLocaleGivesEnglishNamesAndSlashes) {
+TEST(Locale, TheCLocaleGivesEnglishNames) {
   const char* old = std::getenv("LC_ALL");
   const std::string saved = old ? old : "";
   ::setenv("LC_ALL", "C", 1);
   EXPECT_EQ(LocaleMonthName(3), "Mar");
   EXPECT_EQ(LocaleMonthName(12), "Dec");
   EXPECT_EQ(LocaleMonthName(0), "");
-  EXPECT_EQ(LocaleDateSeparator(), '/');
-  EXPECT_EQ(LocaleTimeSeparator(), ':');
   if (old)
     ::setenv("LC_ALL", saved.c_str(), 1);
   else
@@ -57,12 +57,8 @@ TEST(Locale, TheCLocaleGivesEnglishNamesAndSlashes) {
 
 class SystemFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("glenvor-system-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  fs::path dir;
+  test::TempDir temp;
+  fs::path dir = temp.Path();
 };
 
 TEST_F(SystemFileTest, FileDateTimeIsTheLocalLastWriteTime) {

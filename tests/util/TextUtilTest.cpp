@@ -75,6 +75,28 @@ TEST(ColorToHtml, WritesRedGreenBlue) {
   for (const auto& [colour, want] : cases) EXPECT_EQ(ColorToHtml(colour), want);
 }
 
+TEST(ParseHtmlColour, ReadsWhatColorToHtmlWrites) {
+  const std::pair<std::string, std::optional<Color>> cases[] = {
+      {"FF0000", 0x000000FF},
+      {"0000ff", 0x00FF0000},
+      {"#4080Ff", 0x00FF8040},
+      {"FFFFBF", 0x00BFFFFF},
+      {"000000", 0},
+      {"", std::nullopt},
+      {"#", std::nullopt},
+      {"12345", std::nullopt},
+      {"1234567", std::nullopt},
+      {"GG0000", std::nullopt},
+      {"##102030", std::nullopt},
+      {" 10203", std::nullopt},
+      {"+10203", std::nullopt},
+      {"10 203", std::nullopt},
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(ParseHtmlColour(text), want) << text;
+  for (const Color c : {0x00DFDFDFu, 0x00123456u, 0x00FEDCBAu})
+    EXPECT_EQ(ParseHtmlColour(ColorToHtml(c)), c);
+}
+
 TEST(Trim, RemovesControlsAndBlanksAtBothEnds) {
   EXPECT_EQ(Trim("  \t a b \r\n"), "a b");
   EXPECT_EQ(Trim(std::string("\0x\x1f", 3)), "x");

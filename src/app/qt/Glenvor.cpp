@@ -6,8 +6,8 @@
 #include <exception>
 #include <memory>
 
-#include "ui/qt/Controls.h"
 #include "ui/qt/main.h"
+#include "util/qt/QtConvert.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

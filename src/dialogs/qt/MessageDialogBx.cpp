@@ -14,6 +14,7 @@
 #include "dialogs/qt/DialogQt.h"
 #include "dialogs/qt/HelpViewer.h"
 #include "dialogs/qt/TfMessageDialogBx.h"
+#include "util/qt/QtConvert.h"
 
 namespace glenvor {
 

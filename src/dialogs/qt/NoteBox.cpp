@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "dialogs/qt/DialogQt.h"
+#include "util/qt/QtConvert.h"
 
 namespace glenvor {
 

@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStringDecoder>
 #include <QVariant>
 
 namespace glenvor::qt {
@@ -11,17 +10,6 @@ namespace glenvor::qt {
 int Tag(const QObject* control) { return control->property("Tag").toInt(); }
 
 void SetTag(QObject* control, int value) { control->setProperty("Tag", value); }
-
-QString ShowBytes(const std::string& bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-  if (utf8.hasError()) return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-  return text;
-}
-
-Color FromQColor(const QColor& colour) {
-  return Color(colour.red()) | Color(colour.green()) << 8 | Color(colour.blue()) << 16;
-}
 
 QPixmap TickPicture() {
   QPixmap picture(18, 18);

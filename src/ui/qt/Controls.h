@@ -1,6 +1,6 @@
 #pragma once
 // Small controls of the main window that Qt has no direct counterpart for,
-// and the window's helpers for bytes, colours and the per-control Tag.
+// and the per-control Tag.
 
 #include <QColor>
 #include <QLabel>
@@ -9,8 +9,7 @@
 #include <QWidget>
 #include <string>
 
-#include "dialogs/qt/DialogQt.h"  // ToQColor
-#include "util/TextUtil.h"
+#include "util/qt/QtConvert.h"
 
 namespace glenvor::qt {
 
@@ -32,11 +31,6 @@ class TagGuard {
  private:
   QObject* control_;
 };
-
-// Bytes shown to the user: UTF-8 when they are valid UTF-8, else Latin-1.
-QString ShowBytes(const std::string& bytes);
-
-Color FromQColor(const QColor& colour);
 
 // The green tick of an "on" toggle: 18 x 18 on a transparent ground.
 QPixmap TickPicture();

@@ -7,7 +7,7 @@
 #include "dialogs/qt/MessageDialogBx.h"
 #include "dialogs/qt/NoteBox.h"
 #include "skin/qt/SkinQt.h"
-#include "ui/qt/Controls.h"
+#include "util/qt/QtConvert.h"
 
 namespace glenvor::qt {
 

@@ -108,7 +108,7 @@ void TfMain::BuildControls() {
   m->setToolTip("(Display only - Use your favourite text editor to edit)");
   Lines help(std::begin(kHelpLines), std::end(kHelpLines));
   m->setPlainText(JoinForDisplay(help));
-  sourceLines_ = help;
+  sourceLines_ = std::make_shared<const Lines>(help);
 
   buCreate = new QPushButton("Create", this);
   place(buCreate, "buCreate", 30, 563, 400, 29);
@@ -202,8 +202,8 @@ void TfMain::BuildControls() {
 // ---------------------------------------------------------------- handlers
 
 void TfMain::FormCreate() {
-  Colours[1] = 0x00DFDFDF;
-  Colours[2] = 0x00BFFFFF;
+  Colours[1] = DefaultTabColor;
+  Colours[2] = DefaultSlideColor;
   Settings = std::make_unique<TMiniIni>(services_.SettingsPath, services_.ShowInfo);
   try {
     const std::string stored = Settings->ReadString("Directory");
@@ -273,7 +273,7 @@ void TfMain::FormMouseDown(Qt::MouseButton button, int x, int y) {
 
 void TfMain::ClearPick() {
   filePicked_ = false;
-  sourceLines_.clear();
+  sourceLines_ = std::make_shared<const Lines>();
   m->clear();
   buCreate->setEnabled(false);
   buCreate->setText("Create");
@@ -295,25 +295,26 @@ void TfMain::flbClick() {
     services_.ShowError(e.what());
     return;
   }
-  OutputPath = ChangeFileExt(name, ".htm");
-  sourceLines_ = SplitLines(bytes);
-  m->setPlainText(JoinForDisplay(sourceLines_));
+  OutputPath = PagePath(name);
+  sourceLines_ = std::make_shared<const Lines>(SplitLines(bytes));
+  m->setPlainText(JoinForDisplay(*sourceLines_));
   filePicked_ = true;
   buCreate->setEnabled(!building_);
   buCreate->setText(Caption("Create " + OutputPath));
-  std::string fileName = ExtractFileName(name);
-  BaseName = SplitOff(fileName, ".");
+  BaseName = BaseNameOf(name);
 
   SetTag(cbShowAll, 1);
   SetTag(cbAuto, 1);
   cbAutoClick(cbAuto);
   cbAutoClick(cbShowAll);
-  if (Settings->ReadBool(BaseName + "ShowAll")) cbAutoClick(cbShowAll);
-  if (Settings->ReadBool(BaseName + "Auto")) cbAutoClick(cbAuto);
-  if (const std::int32_t v = Settings->ReadIntegerDef(BaseName + "TabClr", -1); v >= 0)
-    Colours[1] = Color(v);
-  if (const std::int32_t v = Settings->ReadIntegerDef(BaseName + "SlideClr", -1); v >= 0)
-    Colours[2] = Color(v);
+  PresentationOptions shown;
+  shown.TabColor = Colours[1];
+  shown.SlideColor = Colours[2];
+  const PresentationOptions stored = ReadFileOptions(*Settings, BaseName, shown);
+  if (stored.ShowAll) cbAutoClick(cbShowAll);
+  if (stored.Auto) cbAutoClick(cbAuto);
+  Colours[1] = stored.TabColor;
+  Colours[2] = stored.SlideColor;
   PaintSwatch(PbTab);
   PaintSwatch(PbSlide);
 }
@@ -325,7 +326,7 @@ void TfMain::buCreateClick() {
   buCreate->setEnabled(false);
 
   PresentationRequest request;
-  request.SourceLines = sourceLines_;
+  request.SourceLines = sourceLines_;  // held: a pick meanwhile takes up other lines
   request.OutputPath = OutputPath;
   request.BaseName = BaseName;
   request.Options.ShowAll = Tag(cbShowAll) == 1;

@@ -78,7 +78,7 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   // it cannot be opened.
   bool SetDirectory(const std::string& path) { return folders_->SetDirectory(path); }
   // The picked file's lines exactly as read; Create builds from these.
-  const Lines& SourceLines() const { return sourceLines_; }
+  const Lines& SourceLines() const { return *sourceLines_; }
   // Selects `fileName` in the file list (as a click on it does); false when
   // the list does not hold it.
   bool SelectFile(const std::string& fileName) { return folders_->SelectFile(fileName); }
@@ -146,7 +146,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   qt::MainServices services_;
   std::unique_ptr<qt::FolderPanel> folders_;
   qt::EdgeDrag edgeDrag_{*this};
-  Lines sourceLines_;
+  // Never changed, only replaced: a build holds the lines it started with.
+  std::shared_ptr<const Lines> sourceLines_ = std::make_shared<const Lines>();
   bool filePicked_ = false;
   bool building_ = false;
   bool activated_ = false;

@@ -24,6 +24,8 @@
 #include "skin/qt/SkinBitmaps.h"
 #include "skin/qt/SkinQt.h"
 #include "skin/shades.h"
+#include "support/Deck.h"
+#include "support/TempDir.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/main.h"
 #include "util/Files.h"
@@ -37,10 +39,9 @@ namespace {
 namespace fs = std::filesystem;
 using qt::Tag;
 
-const char* const kStyle = "body { background: #@SCLR@; }\r\n";
-const char* const kTemplate =
-    "<html><head><title>@TITLE@</title><style>@STYLE@</style></head><body>\r\n"
-    "<script>@AUTO@start(@DELAY@);</script>\r\n";
+using test::kStyle;
+using test::kTemplate;
+const char* const kSource = test::kDeck;
 
 const std::string kHelp1 =
     "Essentaial files:|    Glenvor.exe - Program|    style - Style configuration CSS "
@@ -118,13 +119,13 @@ class MainWindowTest : public ::testing::Test {
   void Write(const std::string& relative, const std::string& bytes) {
     const fs::path p = fs::path(root_) / relative;
     fs::create_directories(p.parent_path());
-    WriteFileBytes(p.string(), bytes);
+    test::WriteFileBytes(p.string(), bytes);
   }
   void WriteSideFiles(const std::string& folder = "") {
     Write(folder + "style", kStyle);
     Write(folder + "template", kTemplate);
   }
-  void WriteSettings(const std::string& text) { WriteFileBytes(settingsPath_, text); }
+  void WriteSettings(const std::string& text) { test::WriteFileBytes(settingsPath_, text); }
   std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
 
   // Makes the window, shows it and lets it become active.
@@ -190,16 +191,6 @@ class MainWindowTest : public ::testing::Test {
   int desktopGrabs_ = 0;
   static inline const QColor kDesktop{10, 120, 200};
 };
-
-const char* const kSource =
-    "<H1>Birds</H1>\r\n"
-    "------\r\n"
-    "Robins\r\n"
-    "Small and bold\r\n"
-    "* red breast\r\n"
-    "\r\n"
-    "Wrens\r\n"
-    "Tiny\r\n";
 
 TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
   WriteSideFiles();
@@ -570,6 +561,35 @@ TEST_F(MainWindowTest, CreateCannotStartTwice) {
   EXPECT_EQ(std::count(calls_.begin(), calls_.end(), Call{"prompt", "Delay"}), 1);
   EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + Path("birds.htm"));
   EXPECT_TRUE(w.buCreate->isEnabled());
+}
+
+TEST_F(MainWindowTest, APickDuringCreateDoesNotReachTheBuild) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("birds.txt", kSource);
+  const std::string other = "<H1>Other</H1>\r\n------\r\nOne\r\nTwo\r\nThree\r\n";
+  Write("other.txt", other);
+  TfMain& w = Start();
+  Pick("birds.txt");
+  QTest::mouseClick(w.cbAuto, Qt::LeftButton);
+  // The delay prompt runs in the middle of the build; another file picked
+  // then takes the window, not the page under way.
+  onPrompt_ = [&] { Pick("other.txt"); };
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+
+  const std::string page = ReadFileBytes(Path("birds.htm"));
+  EXPECT_NE(page.find("<H1>Birds</H1>\r\n"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Wrens</h2>"), std::string::npos);
+  EXPECT_EQ(page.find("Other"), std::string::npos);
+  EXPECT_FALSE(FileExists(Path("other.htm")));
+  EXPECT_EQ(w.Settings->ReadString("birdsAuto"), "TRUE");
+  EXPECT_EQ(w.Settings->ReadString("otherAuto"), "");
+
+  EXPECT_EQ(w.SourceLines(), SplitLines(other));
+  EXPECT_EQ(w.OutputPath, Path("other.htm"));
+  EXPECT_EQ(w.buCreate->text().toStdString(), "Create " + Path("other.htm"));
+  EXPECT_TRUE(w.buCreate->isEnabled());
+  EXPECT_EQ(Tag(w.cbAuto), 0);
 }
 
 TEST_F(MainWindowTest, FolderBoundsAndOptionsComeBackAtTheNextStart) {
