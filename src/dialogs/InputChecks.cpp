@@ -144,6 +144,14 @@ double ReferenceDateFor(const std::string& initialValue, double today) {
   return ParseDate(initialValue, today).value_or(today);
 }
 
+namespace {
+// A number that was read and is above zero (positive) or not below it.
+template <class T>
+bool MeetsSign(const std::optional<T>& value, bool positive) {
+  return value && (positive ? *value > 0 : *value >= 0);
+}
+}  // namespace
+
 bool IsInputValid(const std::string& boxText, const InputContext& context) {
   switch (context.Check) {
     case icNone:
@@ -156,23 +164,16 @@ bool IsInputValid(const std::string& boxText, const InputContext& context) {
                  .find("|" + UpperCaseAscii(choice) + "|") != std::string::npos;
     }
     case icInteger:
+      return ParseInt32(boxText).has_value();
     case icPositiveInteger:
-    case icNonNegativeInteger: {
-      const auto value = ParseInt32(boxText);
-      if (!value) return false;
-      if (context.Check == icPositiveInteger) return *value > 0;
-      if (context.Check == icNonNegativeInteger) return *value >= 0;
-      return true;
-    }
+    case icNonNegativeInteger:
+      return MeetsSign(ParseInt32(boxText), context.Check == icPositiveInteger);
     case icNumber:
+      return ConvertNumber(boxText, context.DecimalSeparator).has_value();
     case icPositiveNumber:
-    case icNonNegativeNumber: {
-      const auto value = ConvertNumber(boxText, context.DecimalSeparator);
-      if (!value) return false;
-      if (context.Check == icPositiveNumber) return *value > 0;
-      if (context.Check == icNonNegativeNumber) return *value >= 0;
-      return true;
-    }
+    case icNonNegativeNumber:
+      return MeetsSign(ConvertNumber(boxText, context.DecimalSeparator),
+                       context.Check == icPositiveNumber);
     case icDate:
     case icDateUpToToday:
     case icDateFromToday:

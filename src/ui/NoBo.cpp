@@ -58,33 +58,15 @@ void StartEdgeDrag(EdgeWindow& window, MouseButton button, std::int32_t x, std::
 }
 
 CommandEdges EdgesOfCommand(SysCommand command) {
-  CommandEdges e;
-  switch (command) {
-    case scSizeLeft:
-      e.Left = true;
-      break;
-    case scSizeRight:
-      e.Right = true;
-      break;
-    case scSizeTopLeft:
-      e.Top = e.Left = true;
-      break;
-    case scSizeTopRight:
-      e.Top = e.Right = true;
-      break;
-    case scSizeBottom:
-      e.Bottom = true;
-      break;
-    case scSizeBottomLeft:
-      e.Bottom = e.Left = true;
-      break;
-    case scSizeBottomRight:
-      e.Bottom = e.Right = true;
-      break;
-    case scDragMove:
-      break;
-  }
-  return e;
+  // The edges each size command moves: left, top, right, bottom.
+  const bool left =
+      command == scSizeLeft || command == scSizeTopLeft || command == scSizeBottomLeft;
+  const bool right =
+      command == scSizeRight || command == scSizeTopRight || command == scSizeBottomRight;
+  const bool top = command == scSizeTopLeft || command == scSizeTopRight;
+  const bool bottom =
+      command == scSizeBottom || command == scSizeBottomLeft || command == scSizeBottomRight;
+  return CommandEdges{left, top, right, bottom};
 }
 
 }  // namespace glenvor
