@@ -11,8 +11,9 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The name alone, no display name: on X11 Qt would append that to every
+  // window's title, and each dialog's caption must stand alone.
   QApplication::setApplicationName("Glenvor");
-  QApplication::setApplicationDisplayName("Glenvor");
 
   std::unique_ptr<glenvor::TfMain> fMain;
   try {
