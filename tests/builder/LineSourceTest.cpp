@@ -1,5 +1,5 @@
-#include "builder/LineSource.h"
 #include "builder/BufferLineSource.h"
+#include "builder/LineSource.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
 

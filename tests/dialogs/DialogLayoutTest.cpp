@@ -195,11 +195,13 @@ TEST(DialogLayout, ALineTooWideForTheScreenBreaksIntoLinesThatFit) {
        folders,
        {"/home/a-rather-long-user-name/talks/" + std::string(60, 'f') + "/",
         std::string(40, 'g') + "/glenvor.conf"}},
-      {"no place to break", plain, {plain.substr(0, 110), plain.substr(110, 110), plain.substr(220)}},
-      {"words", std::string(100, 'w') + " and more words",
+      {"no place to break",
+       plain,
+       {plain.substr(0, 110), plain.substr(110, 110), plain.substr(220)}},
+      {"words",
+       std::string(100, 'w') + " and more words",
        {std::string(100, 'w') + " and more ", "words"}},
-      {"never inside a character", "a" + e,
-       {"a" + e.substr(0, 108), e.substr(108)}},
+      {"never inside a character", "a" + e, {"a" + e.substr(0, 108), e.substr(108)}},
   };
   for (const auto& c : cases) {
     const std::vector<std::string> pieces = BreakToWidth(c.line, 880, kMetrics);

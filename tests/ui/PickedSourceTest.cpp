@@ -24,8 +24,11 @@ std::string RandomText(std::size_t size) {
 }
 
 const std::string kTexts[] = {
-    "", "\n", "\r\n", "\r", "a", "a\r\nb\rc\nd", "a\r\n", "a\r\r\n\n\rb", "\n\n\r\r\n",
-    RandomText(5000),
+    "",           "\n",
+    "\r\n",       "\r",
+    "a",          "a\r\nb\rc\nd",
+    "a\r\n",      "a\r\r\n\n\rb",
+    "\n\n\r\r\n", RandomText(5000),
 };
 
 TEST(PickedSource, LinesAreCountedAsSplitLinesSplitsWhereverThePiecesEnd) {
@@ -96,7 +99,9 @@ TEST(PickedSource, ThePreviewShowsTheStartOfALargeFile) {
       {"small, whole", "a\r\nb", true, {4, false}},
       {"small, more to come", "a\r\nb\r\n", false, {6, true}},
       {"empty", "", true, {0, false}},
-      {"exactly the most lines", manyLines.substr(0, kPreviewLines * 32), true,
+      {"exactly the most lines",
+       manyLines.substr(0, kPreviewLines * 32),
+       true,
        {kPreviewLines * 32, false}},
       {"more lines than shown", manyLines, true, {kPreviewLines * 32, true}},
       {"more bytes than shown", wideLines, true, {kPreviewBytes / 1000 * 1000, true}},

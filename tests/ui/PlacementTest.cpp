@@ -18,7 +18,9 @@ TEST(Placement, TheWindowMovesToBeWhollyVisible) {
       {"off the right and bottom", {900, 700, 460, 667}, screen, {564, 101, 460, 667}},
       {"off the left and top", {-200, -30, 460, 667}, screen, {0, 0, 460, 667}},
       {"a panel at the top", {10, 5, 460, 667}, {0, 28, 1024, 740}, {10, 28, 460, 667}},
-      {"a second screen to the right", {1900, 300, 460, 667}, {1024, 0, 1280, 1024},
+      {"a second screen to the right",
+       {1900, 300, 460, 667},
+       {1024, 0, 1280, 1024},
        {1844, 300, 460, 667}},
       {"taller than the area", {10, 122, 460, 667}, {0, 0, 800, 600}, {10, 0, 460, 667}},
   };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 #include <string>
 
@@ -35,6 +36,21 @@ class TagGuard {
 // The green tick of an "on" toggle: 18 x 18 on a transparent ground.
 QPixmap TickPicture();
 
+// The keyboard focus round a control's edge: a white frame with a black
+// dotted one on it, so that it shows on a light skin and on a dark one.
+void DrawFocusFrame(QPainter& painter, const QRect& area);
+
+// A small button of the bottom row; it takes the focus from Tab and shows
+// it with the focus frame.
+class SpeedButton : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit SpeedButton(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 // A click as a control without a button of its own takes it: the left
 // button pressed on the control and released over it.
 class ClickState {
@@ -48,7 +64,8 @@ class ClickState {
 };
 
 // A picture that sizes itself to its content and reports clicks over its
-// whole area, whether it shows a picture or not.
+// whole area, whether it shows a picture or not; with the focus, Space
+// clicks it.
 class ImageBox : public QLabel {
   Q_OBJECT
  public:
@@ -61,6 +78,8 @@ class ImageBox : public QLabel {
   void clicked();
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -70,7 +89,8 @@ class ImageBox : public QLabel {
 };
 
 // A surface that the window paints on demand (a colour swatch); it keeps
-// what was last painted so a repaint shows it again.
+// what was last painted so a repaint shows it again. With the focus, Space
+// and Enter click it.
 class PaintBox : public QWidget {
   Q_OBJECT
  public:
@@ -87,6 +107,7 @@ class PaintBox : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 

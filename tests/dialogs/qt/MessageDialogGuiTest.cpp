@@ -4,10 +4,10 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -203,9 +203,8 @@ TEST_F(MessageDialogGui, AMessageWiderThanTheScreenIsBrokenToFitIt) {
   const std::string path = "/home/someone/" + std::string(40, 'a') + "/" + std::string(400, 'b') +
                            "/" + std::string(40, 'c') + "/glenvor.conf";
   TfMessageDialogBx dialog;
-  dialog.Prepare(dkInformation,
-                 "Warning|The configuration file \"" + path + "\" cannot be found", "Continue",
-                 "", 0, "", icNone);
+  dialog.Prepare(dkInformation, "Warning|The configuration file \"" + path + "\" cannot be found",
+                 "Continue", "", 0, "", icNone);
   ShowActive(dialog);
   EXPECT_GE(dialog.frameGeometry().left(), screen.left());
   EXPECT_LE(dialog.frameGeometry().right(), screen.right());
