@@ -87,6 +87,9 @@ TfMessageDialogBx::TfMessageDialogBx(QWidget* parent)
   setTabOrder(bu2, buHelp);
   setTabOrder(buHelp, eb);
 
+  frameWatch_ = new QTimer(this);
+  frameWatch_->setInterval(20);
+  connect(frameWatch_, &QTimer::timeout, this, &TfMessageDialogBx::WatchFrame);
   Timer->setInterval(1000);
   connect(Timer, &QTimer::timeout, this, &TfMessageDialogBx::TimerTimer);
   connect(bu1, &QPushButton::clicked, this, [this] { done(mrYes); });
@@ -199,6 +202,20 @@ void TfMessageDialogBx::Centre() {
   const ScreenPoint at =
       CentredOnScreen(area.width(), area.height(), frame.width(), frame.height());
   move(area.left() + at.Left, area.top() + at.Top);
+  // A window manager may tell the size of its frame only after the dialog
+  // has become active, and nothing announces it: look again for a moment,
+  // and centre the whole window again once the frame is known.
+  frameChecks_ = 50;
+  frameWatch_->start();
+}
+
+void TfMessageDialogBx::WatchFrame() {
+  if (--frameChecks_ <= 0) frameWatch_->stop();
+  if (isVisible() && frameGeometry().size() != centredFrame_) {
+    frameWatch_->stop();
+    Centre();
+    frameWatch_->stop();
+  }
 }
 
 void TfMessageDialogBx::TimerTimer() {
@@ -298,12 +315,6 @@ bool TfMessageDialogBx::event(QEvent* e) {
   switch (e->type()) {
     case QEvent::WindowActivate:
       FormActivate();
-      break;
-    case QEvent::Move:
-    case QEvent::Resize:
-      // A window manager may tell the size of its frame only after the
-      // dialog was first centred: centre the whole window again then.
-      if (centredFrame_.isValid() && frameGeometry().size() != centredFrame_) Centre();
       break;
     default:
       break;

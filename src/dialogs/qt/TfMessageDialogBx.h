@@ -96,6 +96,7 @@ class TfMessageDialogBx : public QDialog {
  private:
   // The whole window, frame included, centred on its screen.
   void Centre();
+  void WatchFrame();
   InputContext Context() const;
   std::string BoxText() const;
   double Today() const;
@@ -105,6 +106,8 @@ class TfMessageDialogBx : public QDialog {
   Color textColour_ = 0x00000000;
   int changeDepth_ = 0;
   QSize centredFrame_;  // the frame's size when last centred
+  QTimer* frameWatch_;  // looks for the frame's size for a moment after
+  int frameChecks_ = 0;
 };
 
 }  // namespace glenvor
