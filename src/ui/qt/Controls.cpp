@@ -39,7 +39,7 @@ void DrawFocusFrame(QPainter& painter, const QRect& area) {
   painter.restore();
 }
 
-SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::StrongFocus); }
+SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::TabFocus); }
 
 void SpeedButton::paintEvent(QPaintEvent* event) {
   QToolButton::paintEvent(event);
@@ -70,7 +70,7 @@ bool ClickState::Release(QMouseEvent* event, const QRect& area) {
   return click;
 }
 
-ImageBox::ImageBox(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::StrongFocus); }
+ImageBox::ImageBox(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
 
 void ImageBox::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
@@ -98,7 +98,7 @@ void ImageBox::mouseReleaseEvent(QMouseEvent* event) {
   if (click_.Release(event, rect())) emit clicked();
 }
 
-PaintBox::PaintBox(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::TabFocus); }
 
 void PaintBox::keyPressEvent(QKeyEvent* event) {
   if (IsKey(event, {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}))

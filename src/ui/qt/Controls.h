@@ -40,8 +40,8 @@ QPixmap TickPicture();
 // dotted one on it, so that it shows on a light skin and on a dark one.
 void DrawFocusFrame(QPainter& painter, const QRect& area);
 
-// A small button of the bottom row; it takes the focus from Tab and shows
-// it with the focus frame.
+// A small button of the bottom row; it takes the focus from Tab (a click
+// leaves the focus where it is) and shows it with the focus frame.
 class SpeedButton : public QToolButton {
   Q_OBJECT
  public:
@@ -64,8 +64,8 @@ class ClickState {
 };
 
 // A picture that sizes itself to its content and reports clicks over its
-// whole area, whether it shows a picture or not; with the focus, Space
-// clicks it.
+// whole area, whether it shows a picture or not; it takes the focus from
+// Tab, and then Space clicks it.
 class ImageBox : public QLabel {
   Q_OBJECT
  public:
@@ -89,8 +89,8 @@ class ImageBox : public QLabel {
 };
 
 // A surface that the window paints on demand (a colour swatch); it keeps
-// what was last painted so a repaint shows it again. With the focus, Space
-// and Enter click it.
+// what was last painted so a repaint shows it again. It takes the focus
+// from Tab, and then Space and Enter click it.
 class PaintBox : public QWidget {
   Q_OBJECT
  public:

@@ -286,7 +286,10 @@ void TfMain::FormActivate() {
 void TfMain::FormResize() {
   if (Tag(this) == 1) return;
   const qt::TagGuard guard(this);
-  resize(FixedSize());
+  // Pinned as the window's least and greatest size too, so that no other
+  // size ever reaches the window system: a size asked for and taken back
+  // at once could leave the X window at the first (seen with openbox).
+  setFixedSize(FixedSize());
   RefreshSkin();
 }
 
