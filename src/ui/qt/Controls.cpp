@@ -28,24 +28,22 @@ QPixmap TickPicture() {
   return picture;
 }
 
-void DrawFocusFrame(QPainter& painter, const QRect& area) {
-  const QRect edge = area.adjusted(0, 0, -1, -1);
-  painter.save();
+void DrawFocusFrame(QWidget& control) {
+  if (!control.hasFocus()) return;
+  QPainter painter(&control);
+  const QRect edge = control.rect().adjusted(0, 0, -1, -1);
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(Qt::white, 1));
   painter.drawRect(edge);
   painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
   painter.drawRect(edge);
-  painter.restore();
 }
 
 SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::TabFocus); }
 
 void SpeedButton::paintEvent(QPaintEvent* event) {
   QToolButton::paintEvent(event);
-  if (!hasFocus()) return;
-  QPainter p(this);
-  DrawFocusFrame(p, rect());
+  DrawFocusFrame(*this);
 }
 
 namespace {
@@ -74,9 +72,7 @@ ImageBox::ImageBox(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFoc
 
 void ImageBox::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
-  if (!hasFocus()) return;
-  QPainter p(this);
-  DrawFocusFrame(p, rect());
+  DrawFocusFrame(*this);
 }
 
 void ImageBox::keyPressEvent(QKeyEvent* event) {
@@ -115,8 +111,8 @@ void PaintBox::Paint(const QColor& ground, const QString& text) {
 }
 
 void PaintBox::paintEvent(QPaintEvent*) {
-  QPainter p(this);
   if (painted_) {
+    QPainter p(this);
     p.fillRect(rect(), ground_);
     QFont bold = font();
     bold.setBold(true);
@@ -124,7 +120,7 @@ void PaintBox::paintEvent(QPaintEvent*) {
     p.setPen(Qt::black);
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
   }
-  if (hasFocus()) DrawFocusFrame(p, rect());
+  DrawFocusFrame(*this);
 }
 
 void PaintBox::mousePressEvent(QMouseEvent* event) { click_.Press(event); }

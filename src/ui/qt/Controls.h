@@ -36,9 +36,10 @@ class TagGuard {
 // The green tick of an "on" toggle: 18 x 18 on a transparent ground.
 QPixmap TickPicture();
 
-// The keyboard focus round a control's edge: a white frame with a black
-// dotted one on it, so that it shows on a light skin and on a dark one.
-void DrawFocusFrame(QPainter& painter, const QRect& area);
+// The keyboard focus round the edge of `control`, when it has the focus: a
+// white frame with a black dotted one on it, so that it shows on a light
+// skin and on a dark one. Called at the end of the control's paint.
+void DrawFocusFrame(QWidget& control);
 
 // A small button of the bottom row; it takes the focus from Tab (a click
 // leaves the focus where it is) and shows it with the focus frame.
