@@ -3,6 +3,7 @@
 // and the per-control Tag.
 
 #include <QColor>
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
@@ -40,6 +41,23 @@ QPixmap TickPicture();
 // white frame with a black dotted one on it, so that it shows on a light
 // skin and on a dark one. Called at the end of the control's paint.
 void DrawFocusFrame(QWidget& control);
+
+// A standard control that draws the focus frame over its own look.
+template <class Base>
+class Focused : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool handled = Base::event(event);
+    if (event->type() == QEvent::Paint)
+      DrawFocusFrame(*this);
+    else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+      this->update();  // the whole control, its frame included
+    return handled;
+  }
+};
 
 // A small button of the bottom row; it takes the focus from Tab (a click
 // leaves the focus where it is) and shows it with the focus frame.

@@ -129,7 +129,7 @@ void TfMain::BuildControls() {
     SetTag(w, 0);
   };
 
-  m = new QPlainTextEdit(this);
+  m = new qt::Focused<QPlainTextEdit>(this);
   place(m, "m", 32, 253, 400, 237);
   m->setReadOnly(true);
   m->setTabChangesFocus(true);
@@ -140,7 +140,7 @@ void TfMain::BuildControls() {
   m->setPlainText(JoinForDisplay(help));
   sourceBytes_ = std::make_shared<const std::string>(JoinLines(help));
 
-  buCreate = new QPushButton("Create", this);
+  buCreate = new qt::Focused<QPushButton>("Create", this);
   place(buCreate, "buCreate", 30, 563, 400, 29);
   buCreate->setEnabled(false);
   connect(buCreate, &QPushButton::clicked, this, &TfMain::buCreateClick);
@@ -153,17 +153,17 @@ void TfMain::BuildControls() {
     if (!donePage_.empty()) CreateMenu->popup(buCreate->mapToGlobal(at));
   });
 
-  bucancel = new QPushButton("Quit", this);
+  bucancel = new qt::Focused<QPushButton>("Quit", this);
   place(bucancel, "bucancel", 31, 603, 88, 29);
   connect(bucancel, &QPushButton::clicked, this, &TfMain::bucancelClick);
 
-  dcb = new QComboBox(this);
+  dcb = new qt::Focused<QComboBox>(this);
   place(dcb, "dcb", 32, 35, 195, 23);
   // An Escape that closes the drop-down must not reach the window as well.
   dcb->view()->window()->installEventFilter(this);
-  dlb = new QListWidget(this);
+  dlb = new qt::Focused<QListWidget>(this);
   place(dlb, "dlb", 32, 73, 195, 167);
-  flb = new QListWidget(this);
+  flb = new qt::Focused<QListWidget>(this);
   place(flb, "flb", 236, 36, 195, 205);
   folders_ = std::make_unique<qt::FolderPanel>(dcb, dlb, flb);
   connect(folders_.get(), &qt::FolderPanel::picked, this, &TfMain::flbClick);

@@ -939,14 +939,15 @@ TEST_F(MainWindowTest, TheFocusIsFramedInBlackAndWhite) {
   WriteSideFiles();
   WriteSettings("");
   TfMain& w = Start();
-  for (QWidget* control :
-       std::initializer_list<QWidget*>{w.cbShowAll, w.cbAuto, w.PbTab, w.PbSlide, w.SpeedButton1,
-                                       w.SpeedButton2, w.SpeedButton3, w.SpeedButton4, w.buh}) {
+  w.buCreate->setEnabled(true);
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           w.m, w.buCreate, w.bucancel, w.dcb, w.dlb, w.flb, w.cbShowAll, w.cbAuto, w.PbTab,
+           w.PbSlide, w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton4, w.buh}) {
     const std::string name = control->objectName().toStdString();
     control->setFocus(Qt::TabFocusReason);
     ASSERT_TRUE(control->hasFocus()) << name;
     const QImage focused = control->grab().toImage();
-    w.m->setFocus();
+    (control == w.m ? static_cast<QWidget*>(w.bucancel) : w.m)->setFocus();
     const QImage plain = control->grab().toImage();
     // Along the top edge: both white and black with the focus, so it shows
     // on a light skin and on a dark one; not so without it.
