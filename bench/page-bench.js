@@ -1,8 +1,10 @@
 #!/usr/bin/env node
 // Measures the sample page in headless Chromium on generated talks of
-// several sizes: how long after navigation start slide 1 is on screen, how
-// long Next takes, how long Show All takes to show the slides, and how long
-// going back from Show All takes. Usage: see bench/page-bench.
+// several sizes: how long after navigation start slide 1 is on screen
+// (beside the time the browser takes to read the same page when the
+// template's script does nothing), how long Next takes, how long Show All
+// takes to show the slides, and how long going back from Show All takes.
+// Usage: see bench/page-bench.
 'use strict';
 
 const fs = require('fs');
@@ -54,11 +56,39 @@ function talk(slides) {
   return lines.join('\r\n') + '\r\n';
 }
 
-function buildPage(dir, slides) {
+// A template whose script does nothing: what is left is the browser reading
+// the page and running the lines that the builder writes.
+const IDLE_TEMPLATE = ['<!DOCTYPE html>', '<html><head><title>@TITLE@</title>',
+  '<style>@STYLE@</style>', '<script>',
+  'function tab(caption, html) {}', 'function tabstrip() {}',
+  'tabstrip.prototype.add = function (t) {};', 'tabstrip.prototype.write = function () {};',
+  'function bumpix() {}', 'function previousix() {}', 'function showAllAtOnce() {}',
+  '</script></head><body>'].join('\n');
+
+function buildPage(dir, slides, idle) {
   fs.cpSync(examples, dir, { recursive: true, filter: (src) => !/\.(htm|BAK|txt)$/.test(src) });
+  if (idle) fs.writeFileSync(path.join(dir, 'template'), IDLE_TEMPLATE);
   fs.writeFileSync(path.join(dir, 'talk.txt'), talk(slides));
   execFileSync(builder, ['--show-all', '--no-auto', 'talk.txt'], { cwd: dir, stdio: 'ignore' });
   return path.join(dir, 'talk.htm');
+}
+
+// Milliseconds from navigation start to the end of reading the page, with
+// a template whose script does nothing.
+async function idleReading(browser, slides) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'glenvor-page-bench-'));
+  try {
+    const page = buildPage(dir, slides, true);
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const tab = await context.newPage();
+    await tab.goto(pathToFileURL(page).href, { waitUntil: 'domcontentloaded', timeout: 600000 });
+    const ms = await tab.evaluate(() =>
+      performance.getEntriesByType('navigation')[0].domContentLoadedEventStart);
+    await context.close();
+    return ms;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // In the page: whether slide k's heading is rendered (it may lie below the
@@ -157,7 +187,8 @@ async function measure(browser, slides) {
     const works = next.map((r) => r.work);
     const failed = [...next, all, back, again].some((r) => !r.ok);
     console.log(`${String(slides).padStart(6)} slides, page ${megabytes.toFixed(1)} MB`);
-    console.log(`  slide 1 shown       ${ms(first)} after navigation start`);
+    console.log(`  slide 1 shown       ${ms(first)} after navigation start`
+      + ` (the page read with an idle template: ${ms(await idleReading(browser, slides))})`);
     console.log(`  Next                ${ms(median(works))} median, ${ms(Math.max(...works))} at most`
       + ' (work per frame)');
     console.log(`  Show All            ${ms(all.total)} until the slides are on screen`);

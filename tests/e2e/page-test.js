@@ -441,16 +441,22 @@ async function checkMany(t, page, url, n) {
   got.push([await focused(page), await shown(page), await inSight()]);
   expectEqual(`${t}: End and a link bring the tab into sight`, got,
     [[`tab ${n}`, [n], [String(n), true]], ['tab 500', [500], ['500', true]]]);
-  await button(page, 'showAllAtOnce()').click();
-  const listed = await page.evaluate(() => {
+  // In Show All, slides are filled in as they come near the window; the
+  // list must hold still meanwhile.
+  const onScreen = (heading) => page.evaluate(async (text) => {
+    for (let i = 0; i < 3; i++) await new Promise((r) => requestAnimationFrame(() => setTimeout(r)));
     const h = Array.from(document.querySelectorAll('form[name=tabform] h2'))
-      .find((e) => e.textContent === 'Slide 500');
+      .find((e) => e.textContent === text);
     const r = h && h.getBoundingClientRect();
     return !!r && r.top >= 0 && r.bottom <= innerHeight;
-  });
+  }, heading);
   await button(page, 'showAllAtOnce()').click();
-  expectEqual(`${t}: Show All opens at the slide shown and goes back to it`,
-    [listed, await shown(page)], [true, [500]]);
+  const listed = [await onScreen('Slide 500')];
+  await page.keyboard.press('End');
+  listed.push(await onScreen(`Slide ${n}`));
+  await button(page, 'showAllAtOnce()').click();
+  expectEqual(`${t}: Show All opens at the slide shown, End scrolls to the last, back again`,
+    [...listed, await shown(page)], [true, true, [500]]);
 
   // A slide too long for the window scrolls within itself: with the focus
   // in it, Down scrolls rather than steps; Right still steps.
