@@ -13,10 +13,8 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { pathToFileURL } = require('url');
 
-const CHROMIUM = '/usr/bin/chromium';
-const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic',
-  '--no-first-run', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync'];
+// Chromium started as the page test starts it.
+const { launchChromium } = require(path.join(__dirname, '..', 'tests', 'e2e', 'chromium'));
 
 function usage() {
   console.error('usage: page-bench.js GLENVOR_BUILD EXAMPLES_DIR NODE_MODULES [SLIDES...]');
@@ -189,8 +187,8 @@ async function measure(browser, slides) {
     console.log(`${String(slides).padStart(6)} slides, page ${megabytes.toFixed(1)} MB`);
     console.log(`  slide 1 shown       ${ms(first)} after navigation start`
       + ` (the page read with an idle template: ${ms(await idleReading(browser, slides))})`);
-    console.log(`  Next                ${ms(median(works))} median, ${ms(Math.max(...works))} at most`
-      + ' (work per frame)');
+    console.log(`  Next                ${ms(median(works))} median,`
+      + ` ${ms(Math.max(...works))} at most (work per frame)`);
     console.log(`  Show All            ${ms(all.total)} until the slides are on screen`);
     console.log(`  back from Show All  ${ms(back.total)} until the slide is on screen`
       + ` (work ${ms(back.work)})`);
@@ -203,7 +201,7 @@ async function measure(browser, slides) {
 }
 
 (async () => {
-  const browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
+  const browser = await launchChromium(chromium);
   try {
     for (const n of counts) await measure(browser, n);
   } finally {

@@ -17,10 +17,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { pathToFileURL } = require('url');
 
-const CHROMIUM = '/usr/bin/chromium';
-const CHROMIUM_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic',
-  '--no-first-run', '--disable-background-networking', '--disable-component-update',
-  '--disable-sync'];
+const { CHROMIUM, launchChromium } = require('./chromium');
 
 let passed = 0;
 let failed = 0;
@@ -75,9 +72,12 @@ function manyTalk(count) {
   const lines = ['<H1>Many slides</H1>', '------'];
   for (let k = 1; k <= count; k++) {
     if (k === 2) {
-      lines.push('Slide 2', ...Array.from({ length: 80 }, (_, i) => `* long slide, line ${i + 1}`), '');
+      const long = Array.from({ length: 80 }, (_, i) => `* long slide, line ${i + 1}`);
+      lines.push('Slide 2', ...long, '');
     } else if (k === 3) {
-      lines.push('\u05e9\u05e7\u05d5\u05e4\u05d9\u05ea 3', '\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd', '');
+      // "Slide 3" and "Hello world" in Hebrew.
+      lines.push('\u05e9\u05e7\u05d5\u05e4\u05d9\u05ea 3',
+        '\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd', '');
     } else {
       lines.push(`Slide ${k}`, `Point one of slide ${k}`, '* a bullet', '+ a numbered item', '');
     }
@@ -150,7 +150,8 @@ const tabNamed = (page, n) => page.getByRole('tab', { name: String(n), exact: tr
 const focused = (page) => page.evaluate(() => {
   const e = document.activeElement;
   if (!e || e === document.body) return 'nothing';
-  return e.getAttribute('role') === 'tab' ? `tab ${e.textContent}` : e.getAttribute('role') || e.tagName;
+  if (e.getAttribute('role') === 'tab') return `tab ${e.textContent}`;
+  return e.getAttribute('role') || e.tagName;
 });
 
 // The button pictures stay small.
@@ -444,7 +445,9 @@ async function checkMany(t, page, url, n) {
   // In Show All, slides are filled in as they come near the window; the
   // list must hold still meanwhile.
   const onScreen = (heading) => page.evaluate(async (text) => {
-    for (let i = 0; i < 3; i++) await new Promise((r) => requestAnimationFrame(() => setTimeout(r)));
+    for (let i = 0; i < 3; i++) {
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r)));
+    }
     const h = Array.from(document.querySelectorAll('form[name=tabform] h2'))
       .find((e) => e.textContent === text);
     const r = h && h.getBoundingClientRect();
@@ -599,8 +602,7 @@ async function runOne(browser, run) {
 (async () => {
   let browser;
   try {
-    // launch() starts Chromium with a fresh, temporary profile.
-    browser = await chromium.launch({ executablePath: CHROMIUM, args: CHROMIUM_ARGS });
+    browser = await launchChromium(chromium);
   } catch (e) {
     fail('start Chromium', e.message.split('\n')[0]);
     finish();
