@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -88,6 +89,18 @@ void CheckCombinations(const CommandLine& cl) {
   if (cl.Watch && toStdout) throw UsageError{"--watch needs the pages in files"};
 }
 
+// The options that only turn something on.
+struct Switch {
+  const char* name;
+  const char* shortName;
+  bool CommandLine::*field;
+};
+constexpr Switch kSwitches[] = {
+    {"--help", "-h", &CommandLine::Help},    {"--version", nullptr, &CommandLine::Version},
+    {"--quiet", "-q", &CommandLine::Quiet},  {"--watch", nullptr, &CommandLine::Watch},
+    {"--open", nullptr, &CommandLine::Open},
+};
+
 // A file as it resolves now, for telling whether two names mean one file.
 std::string Identity(const std::string& path) {
   std::error_code ec;
@@ -138,15 +151,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       return *c;
     };
 
-    if (arg == "--help" || arg == "-h") {
+    const auto on = std::find_if(std::begin(kSwitches), std::end(kSwitches), [&](const Switch& s) {
+      return arg == s.name || (s.shortName && arg == s.shortName);
+    });
+    if (on != std::end(kSwitches)) {
       flag();
-      cl.Help = true;
-    } else if (arg == "--version") {
-      flag();
-      cl.Version = true;
-    } else if (arg == "--quiet" || arg == "-q") {
-      flag();
-      cl.Quiet = true;
+      cl.*(on->field) = true;
     } else if (arg == "--show-all") {
       flag();
       cl.ShowAll = true;
@@ -174,12 +184,6 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       cl.Output = name();
     } else if (arg == "--output-dir") {
       cl.OutputDir = name();
-    } else if (arg == "--watch") {
-      flag();
-      cl.Watch = true;
-    } else if (arg == "--open") {
-      flag();
-      cl.Open = true;
     } else if (arg == "--pdf") {
       cl.Pdf = true;
       if (inlineValue) cl.PdfFile = name();
