@@ -159,10 +159,11 @@ int main(int argc, char** argv) {
 
   std::vector<double> sorted = ms;
   std::sort(sorted.begin(), sorted.end());
-  std::printf("deck %.1f MB, %d runs: rename to new page in place: min %.1f ms, median %.1f ms, "
-              "max %.1f ms (aim: under 100 ms)\n",
-              static_cast<double>(deck.size()) / 1e6, runs, sorted.front(),
-              sorted[sorted.size() / 2], sorted.back());
+  std::printf(
+      "deck %.1f MB, %d runs: rename to new page in place: min %.1f ms, median %.1f ms, "
+      "max %.1f ms (aim: under 100 ms)\n",
+      static_cast<double>(deck.size()) / 1e6, runs, sorted.front(), sorted[sorted.size() / 2],
+      sorted.back());
   std::printf("last page from the last version: %s\n", lastRight ? "yes" : "NO");
   std::printf("idle 5 s: processor time used %ld ticks (%ld per second; aim: 0)\n",
               ticksAfter - ticksBefore, ::sysconf(_SC_CLK_TCK));
