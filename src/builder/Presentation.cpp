@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
@@ -51,6 +52,44 @@ class FileOut : public PageOut {
 
  private:
   AtomicFile& file_;
+};
+
+// The page written straight to an open descriptor, such as standard output,
+// in large blocks.
+class DescriptorOut : public PageOut {
+ public:
+  DescriptorOut(int fd, const std::string& name) : fd_(fd), name_(name) {}
+  void Append(std::string_view piece) override {
+    buffer_ += piece;
+    if (buffer_.size() >= kBlock) Flush();
+  }
+  void EndLine() override { Append("\r\n"); }
+  // Throws FileError "Cannot create file <name>" with the errno of the
+  // first failed write.
+  void Finish() {
+    Flush();
+    if (error_ != 0) throw FileError("Cannot create file " + name_, error_);
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 256 * 1024;
+
+  void Flush() {
+    std::size_t done = 0;
+    while (error_ == 0 && done < buffer_.size()) {
+      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n >= 0)
+        done += static_cast<std::size_t>(n);
+      else if (errno != EINTR)
+        error_ = errno;
+    }
+    buffer_.clear();
+  }
+
+  int fd_;
+  const std::string& name_;
+  std::string buffer_;
+  int error_ = 0;
 };
 
 // One page line with every "@TITLE@" replaced by the title.
@@ -192,13 +231,13 @@ void BackupFile(const std::string& path, const std::function<void(const std::str
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks) {
   static const Lines kNoLines;
   LinesSource source(request.SourceLines ? *request.SourceLines : kNoLines);
-  return BuildPresentation(source, request.OutputPath, request.BaseName, request.Options,
-                           request.Settings, callbacks);
+  return BuildPresentation(source, request, callbacks);
 }
 
-BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
-                              const std::string& baseName, const PresentationOptions& options,
-                              KeyValueStore* settings, const BuilderCallbacks& callbacks) {
+BuildResult BuildPresentation(LineSource& input, const PresentationRequest& request,
+                              const BuilderCallbacks& callbacks) {
+  const std::string& outputPath = request.OutputPath;
+  const PresentationOptions& options = request.Options;
   BuildResult result;
   LookaheadSource source(input);
   bool enough = false;
@@ -207,6 +246,7 @@ BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
   } catch (const FileError& error) {
     result.Outcome = BuildOutcome::Failure;
     result.Error = error.what();
+    result.ErrorNumber = error.Errno();
     return result;
   }
   if (!enough) {
@@ -220,21 +260,28 @@ BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
   };
   busy(true);
   try {
-    const std::string styleText = ReadSideFile("style");
-    const std::string templateText = ReadSideFile("template");
-    AtomicFile page(outputPath);
-    FileOut out(page);
-    Compose(source, styleText, templateText, options, callbacks, out);
-    page.Finish();
-    // The old page is kept before the new one takes its place, also when
-    // the new one turns out not to be writable.
-    BackupFile(outputPath, callbacks.ShowNote);
-    page.Commit();
+    const std::string styleText = ReadSideFile(request.StylePath);
+    const std::string templateText = ReadSideFile(request.TemplatePath);
+    if (request.OutputDescriptor >= 0) {
+      DescriptorOut out(request.OutputDescriptor, outputPath);
+      Compose(source, styleText, templateText, options, callbacks, out);
+      out.Finish();
+    } else {
+      AtomicFile page(outputPath);
+      FileOut out(page);
+      Compose(source, styleText, templateText, options, callbacks, out);
+      page.Finish();
+      // The old page is kept before the new one takes its place, also when
+      // the new one turns out not to be writable.
+      BackupFile(outputPath, callbacks.ShowNote);
+      page.Commit();
+    }
     result.Status = "Done : " + outputPath;
   } catch (const FileError& error) {
     busy(false);
     result.Outcome = BuildOutcome::Failure;
     result.Error = error.what();
+    result.ErrorNumber = error.Errno();
     return result;
   } catch (...) {
     busy(false);
@@ -242,7 +289,7 @@ BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
   }
   busy(false);
 
-  if (settings) WriteFileOptions(*settings, baseName, options);
+  if (request.Settings) WriteFileOptions(*request.Settings, request.BaseName, options);
   result.Outcome = BuildOutcome::Done;
   return result;
 }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -391,6 +393,56 @@ TEST_F(BuildPresentationTest, SideFileMissingOrNotAFile) {
     EXPECT_EQ(Get("birds.htm"), "old page");
     EXPECT_FALSE(fs::exists("birds.BAK"));
   }
+}
+
+TEST_F(BuildPresentationTest, SideFilesByPathAndThePageIntoADescriptor) {
+  // Side files from another folder; the page into an open file, where the
+  // old page at the output path stays as it is and no backup is made.
+  Put("style", "unused");
+  fs::create_directory("side");
+  Put("side/st", kStyle);
+  Put("side/tpl", kTemplate);
+  Put("birds.htm", "old page");
+  const int fd = ::open("piped", O_RDWR | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  PresentationRequest request;
+  request.SourceLines = std::make_shared<const Lines>(kBirds);
+  request.OutputPath = "birds.htm";
+  request.BaseName = "birds";
+  request.Settings = &settings_;
+  request.StylePath = "side/st";
+  request.TemplatePath = "side/tpl";
+  request.OutputDescriptor = fd;
+  const BuildResult result = BuildPresentation(request, recorder_.Callbacks());
+  ::close(fd);
+  EXPECT_EQ(result.Outcome, BuildOutcome::Done);
+  EXPECT_EQ(result.Status, "Done : birds.htm");
+  EXPECT_EQ(Get("piped"), JoinLines(ComposePage(kBirds, kStyle, kTemplate, {}, {})));
+  EXPECT_EQ(Get("birds.htm"), "old page");
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.htm", "piped", "side"}));
+  EXPECT_EQ(settings_.calls.size(), 4u);
+
+  // A descriptor that takes nothing: the first failed write is the error.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+  settings_.calls.clear();
+  request.OutputPath = "standard output";
+  request.OutputDescriptor = ends[1];
+  const BuildResult broken = BuildPresentation(request, recorder_.Callbacks());
+  std::signal(SIGPIPE, oldHandler);
+  ::close(ends[1]);
+  EXPECT_EQ(broken.Outcome, BuildOutcome::Failure);
+  EXPECT_EQ(broken.Error, "Cannot create file standard output");
+  EXPECT_EQ(broken.ErrorNumber, EPIPE);
+  EXPECT_TRUE(settings_.calls.empty());
+
+  // A missing side file by path: the reason rides along.
+  request.StylePath = "side/none";
+  const BuildResult missing = BuildPresentation(request, recorder_.Callbacks());
+  EXPECT_EQ(missing.Error, "Cannot open file side/none");
+  EXPECT_EQ(missing.ErrorNumber, ENOENT);
 }
 
 TEST_F(BuildPresentationTest, BackupRotation) {
