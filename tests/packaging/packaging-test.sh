@@ -5,8 +5,8 @@
 #
 #   install  cmake --install into WORK_DIR/stage: exactly the expected files
 #   desktop  the staged desktop entry and metainfo pass their validators
-#   sample   the staged glenvor-build builds the staged sample talk, and the
-#            staged glenvor answers --version without a display
+#   sample   the staged glenvor-build builds the staged sample talk, and both
+#            staged programs answer --version without a display
 #   deb      cpack makes the .deb: its fields, its files, lintian
 #
 # The checkers come from scripts/setup --test; a missing one fails the test.
@@ -51,8 +51,10 @@ case $step in
     [[ $out == "Done : Example.htm" ]] || fail "glenvor-build said: $out"
     grep -q "onclick=.showAllAtOnce()" "$work/talk/Example.htm" || fail "the page has no Show All button"
     grep -q "pane1" "$work/talk/Example.htm" || fail "the page has no slide"
-    out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$stage/bin/glenvor" --version)
-    [[ $out == "glenvor $version" ]] || fail "glenvor --version said: $out"
+    for program in glenvor glenvor-build; do
+      out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$stage/bin/$program" --version)
+      [[ $out == "$program $version" ]] || fail "$program --version said: $out"
+    done
     ;;
   deb)
     need dpkg-deb
