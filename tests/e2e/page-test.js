@@ -56,11 +56,11 @@ try {
   ({ chromium } = require('playwright-core'));
   axeScript = require.resolve('axe-core/axe.min.js');
 } catch (e) {
-  fail('playwright-core or axe-core is missing', 'run scripts/setup (npm ci in tests/e2e)');
+  fail('playwright-core or axe-core is missing', 'run scripts/setup --test (npm ci in tests/e2e)');
   finish();
 }
 if (!fs.existsSync(CHROMIUM)) {
-  fail(`${CHROMIUM} is missing`, 'run scripts/setup (apt-get install chromium)');
+  fail(`${CHROMIUM} is missing`, 'run scripts/setup --test (apt-get install chromium)');
   finish();
 }
 

@@ -19,17 +19,21 @@ namespace glenvor::qt {
 struct MainServices : DialogFunctions {
   // The application's error box for a failed command.
   std::function<void(const std::string& message)> ShowError;
+  // The Choice dialog with two answers; true for the first.
+  std::function<bool(const std::string& message, const std::string& first,
+                     const std::string& second)>
+      Choose;
   // The colour dialog opened on `initial`; no value when cancelled.
   std::function<std::optional<Color>(Color initial)> ChooseColour;
   // The desktop's picture of `area` (global coordinates) as if `window`
   // were not there.
   std::function<QImage(QWidget* window, const QRect& area)> DesktopPicture;
-  // The settings file; empty for the one beside the program.
+  // The settings file; empty for the program's own (LocateSettings).
   std::string SettingsPath;
 };
 
 // The program's own dialogs, Qt's error box and colour dialog, and the
-// settings file beside the program.
+// program's own settings file.
 MainServices DefaultMainServices();
 
 }  // namespace glenvor::qt

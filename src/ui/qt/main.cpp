@@ -1,5 +1,6 @@
 #include "ui/qt/main.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
@@ -13,11 +14,13 @@
 
 #include "builder/Presentation.h"
 #include "skin/shades.h"
+#include "ui/StartFile.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/QtCallbacks.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/System.h"
+#include "util/Version.h"
 
 namespace glenvor {
 
@@ -247,12 +250,33 @@ void TfMain::FormPaint() {
     p.drawImage(0, 0, canvas_);
 }
 
-void TfMain::FormDestroy() {
-  if (destroyed_ || !Settings) return;
-  destroyed_ = true;
+void TfMain::StoreClosingSettings() {
   Settings->WriteString("Directory", Directory());
   SkinStore();
   Settings->StoreBounds(*this);
+}
+
+bool TfMain::FormCloseQuery() {
+  if (destroyed_ || !Settings) return true;
+  StoreClosingSettings();
+  try {
+    Settings->Save();
+    return true;
+  } catch (const std::exception& e) {
+    if (!services_.Choose(std::string("The settings cannot be saved|") + e.what() +
+                              "||Quit anyway and lose the changes?",
+                          "Quit anyway", "Stay"))
+      return false;
+    // Given up: the release must not try again once the window is gone.
+    Settings->Changed = false;
+    return true;
+  }
+}
+
+void TfMain::FormDestroy() {
+  if (destroyed_ || !Settings) return;
+  destroyed_ = true;
+  StoreClosingSettings();
   SkinRelease();
   try {
     Settings->Save();
@@ -358,6 +382,21 @@ void TfMain::buCreateClick() {
 
 void TfMain::bucancelClick() { close(); }
 
+bool TfMain::OpenStartFile(const std::string& path) {
+  std::string problem = StartFileProblem(path);
+  if (problem.empty()) {
+    const std::string before = Directory();
+    if (!SetDirectory(FolderOf(path))) {
+      problem = "its folder cannot be opened";
+    } else if (!SelectFile(ExtractFileName(path))) {
+      problem = "only visible files ending in .txt can be picked";
+      SetDirectory(before);
+    }
+  }
+  if (!problem.empty()) services_.ShowError("Cannot open file " + path + " (" + problem + ")");
+  return problem.empty();
+}
+
 void TfMain::cbAutoClick(QObject* sender) {
   auto* toggle = qobject_cast<ImageBox*>(sender);
   if (!toggle) return;
@@ -405,7 +444,9 @@ void TfMain::SpeedButton4Click() {
                      "|Glenvor 2004"
                      "|https://glenvor.invalid"
                      "|"
-                     "|More free 3D effects, skins and other material"
+                     "|Version " +
+                     kVersion +
+                     ". More free 3D effects, skins and other material"
                      "|are waiting on the web pages above.");
 }
 
@@ -496,6 +537,14 @@ bool TfMain::event(QEvent* e) {
     FormActivate();
   }
   return handled;
+}
+
+void TfMain::closeEvent(QCloseEvent* e) {
+  if (!FormCloseQuery()) {
+    e->ignore();
+    return;
+  }
+  QWidget::closeEvent(e);
 }
 
 void TfMain::resizeEvent(QResizeEvent* e) {

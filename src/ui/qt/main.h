@@ -82,6 +82,10 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   // Selects `fileName` in the file list (as a click on it does); false when
   // the list does not hold it.
   bool SelectFile(const std::string& fileName) { return folders_->SelectFile(fileName); }
+  // Opens the folder of `path` (a full path) and picks the file there, as a
+  // click would; a file that cannot be picked is reported and changes
+  // nothing. False when it was not picked.
+  bool OpenStartFile(const std::string& path);
 
   // Handlers.
   void FormCreate();
@@ -89,6 +93,9 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void FormResize();
   void FormPaint();
   void FormDestroy();
+  // The close request: the settings are saved while the window is still
+  // shown; when that fails the user may stay. True when the window may close.
+  bool FormCloseQuery();
   void FormMouseMove(int x, int y);
   void FormMouseDown(Qt::MouseButton button, int x, int y);
   void flbClick();
@@ -123,6 +130,7 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -141,6 +149,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void KeepPicture(const QImage& picture);
 
   void BuildControls();
+  // The closing values: folder, skin numbers, bounds.
+  void StoreClosingSettings();
   void ClearPick();
 
   qt::MainServices services_;
