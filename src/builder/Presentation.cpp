@@ -143,8 +143,12 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
   SlideScript script;
   ReadHeading(source, script);
 
+  // A pane line is a script string: the title goes into it escaped as the
+  // slide text around it was.
+  std::string paneTitle;
   bool topWritten = false;
   const auto writeTop = [&] {
+    paneTitle = ScriptEscaped(script.Title);
     for (const auto& line : templateLines) PutLine(out, line, script.Title);
     for (const auto& line : script.HeadingLines) PutLine(out, line, script.Title);
     Lines().swap(templateLines);
@@ -172,7 +176,7 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
 
   // A slide is closed only after it was opened, and opening it settled the
   // title, so the top is out before the first slide line.
-  SlidePass pass(script, [&](std::string_view pane) { PutLine(out, pane, script.Title); });
+  SlidePass pass(script, [&](std::string_view pane) { PutLine(out, pane, paneTitle); });
   if (!script.Title.empty()) writeTop();
   std::string_view line;
   while (source.Next(line)) {

@@ -208,6 +208,37 @@ TEST(ComposePage, TitleReplacedEverywhereOtherPlaceholdersOnlyInTemplate) {
             R"(var pane1 = "<h2>S T</h2> x @STYLE@ @DELAY@ @TCLR@ T";)");
 }
 
+// The title stands as it is in the template and the heading; inside a pane
+// string it is escaped as the slide text around it is.
+TEST(ComposePage, TitleInAPaneIsEscapedAsSlideText) {
+  struct Case {
+    const char* what;
+    std::string heading;  // the heading line giving the title
+    std::string title;
+    std::string inPane;
+  };
+  const std::vector<Case> cases = {
+      {"quotes and backslashes", R"(<H1>Say "hi" \o/</H1>)", R"(Say "hi" \o/)",
+       R"(Say \"hi\" \\o/)"},
+      {"a script end and a comment opener", "<H1>a </Script> <!-- b</H1>", "a </Script> <!-- b",
+       R"(a <\/Script> <\!-- b)"},
+      {"a plain title", "<H1>Birds</H1>", "Birds", "Birds"},
+      {"the first slide's heading as title", "no title", R"(S "@TITLE@" \)", R"(S \"@TITLE@\" \\)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Lines source = {c.heading, "head: @TITLE@",   "------", R"(S "@TITLE@" \)", "x @TITLE@",
+                          "",        "T @TITLE@@TITLE@"};
+    const Lines page = Compose(source, "", "<title>@TITLE@</title>");
+    EXPECT_EQ(page.at(0), "<title>" + c.title + "</title>");
+    EXPECT_EQ(page.at(2), "head: " + c.title);
+    const std::size_t script = IndexOf(page, R"(<script type="text/javascript">)");
+    EXPECT_EQ(page.at(script + 1),
+              R"(var pane1 = "<h2>S \")" + c.inPane + R"(\" \\</h2> x )" + c.inPane + "\";");
+    EXPECT_EQ(page.at(script + 2), "var pane2 = \"<h2>T " + c.inPane + c.inPane + "</h2>\";");
+  }
+}
+
 TEST(ComposePage, NoSlidesAndNoTitle) {
   const Lines page = Compose({"a @TITLE@ b", "------", "", "", ""}, "", "");
   EXPECT_EQ(page.at(0), "a  b");
