@@ -381,6 +381,76 @@ TEST_F(BuildPresentationTest, BytesPassThrough) {
             "var pane1 = \"<h2>S " + odd + "</h2> <ul><li>" + odd + " </ul>" + odd + "\";");
 }
 
+// The page is written byte for byte all the same; the result names the first
+// source line that is not UTF-8 only when the template says UTF-8.
+TEST_F(BuildPresentationTest, FirstLineThatIsNotUtf8) {
+  const std::string says = "<meta charset=\"utf-8\">\r\n<title>@TITLE@</title>\r\n";
+  const std::string latin1 = "caf\xE9";
+  const std::string utf8 = "caf\xC3\xA9";
+  struct Case {
+    const char* what;
+    std::string templ;
+    Lines source;
+    std::size_t line;
+  };
+  const std::vector<Case> cases = {
+      {"all UTF-8", says, {"<H1>" + utf8 + "</H1>", "------", "S", utf8, "", "T"}, 0},
+      {"in the title, among the lines looked ahead at",
+       says,
+       {"<H1>" + latin1 + "</H1>", "------", "S", "x", "", "T " + latin1},
+       1},
+      {"in the separator line", says, {"h", "------ " + latin1, "S", "x", "y"}, 2},
+      {"the first of two, after empty lines",
+       says,
+       {"h", "------", "", "", "S", "", "T", "* " + latin1, "", latin1},
+       8},
+      {"cp1252 quotes in the last line", says, {"------", "S", "x", "y", "\x93z\x94"}, 5},
+      {"a template without a declaration",
+       "<title>@TITLE@</title>\r\n",
+       {"------", latin1, "x", "y", "z"},
+       0},
+      {"a declaration of another charset",
+       "<meta charset=\"windows-1252\">\r\n",
+       {"------", latin1, "x", "y", "z"},
+       0},
+  };
+  Put("style", "<meta charset=\"utf-8\">");  // the style is no template
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("template", c.templ);
+    recorder_.events.clear();
+    const BuildResult result = Build(c.source);
+    ASSERT_EQ(result.Outcome, BuildOutcome::Done);
+    EXPECT_EQ(result.FirstNonUtf8Line, c.line);
+    EXPECT_EQ(Get("birds.htm"),
+              JoinLines(ComposePage(c.source, "<meta charset=\"utf-8\">\r\n", c.templ, {}, {})));
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
+  }
+}
+
+TEST(NotUtf8Message, NamesTheLineAndTheCommand) {
+  EXPECT_EQ(NotUtf8Message("talks/birds.txt", 12),
+            "The text is not UTF-8 (first at line 12),|but the template declares the page UTF-8, "
+            "so accented letters will show wrong.|Convert it with: iconv -f latin1 -t utf-8 "
+            "talks/birds.txt > new.txt");
+  // The command stays one word per file name, whatever the name holds; a
+  // text without a file (standard input) gets the bare filter.
+  struct Case {
+    std::string path, command;
+  };
+  const Case cases[] = {
+      {"/home/me/My talk.txt", "iconv -f latin1 -t utf-8 '/home/me/My talk.txt' > new.txt"},
+      {"it's.txt", R"(iconv -f latin1 -t utf-8 'it'\''s.txt' > new.txt)"},
+      {"-odd.txt", "iconv -f latin1 -t utf-8 ./-odd.txt > new.txt"},
+      {"a$b;c.txt", "iconv -f latin1 -t utf-8 'a$b;c.txt' > new.txt"},
+      {"", "iconv -f latin1 -t utf-8"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = NotUtf8Message(c.path, 1);
+    EXPECT_EQ(message.substr(message.rfind('|') + 1), "Convert it with: " + c.command) << c.path;
+  }
+}
+
 TEST_F(BuildPresentationTest, FourLinesAreNotEnough) {
   // No side files: nothing may even be read.
   const BuildResult result = Build({"<H1>a</H1>", "------", "S", "x"});
