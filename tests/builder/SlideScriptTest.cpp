@@ -167,32 +167,7 @@ TEST(SlideScript, SlideLines) {
       {"the last slide ends the same with a final empty line",
        {"S", "* a", ""},
        {R"(var pane1 = "<h2>S</h2> <ul><li>a</ul>";)"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(PanesOf(c.slides), c.panes);
-  }
-}
-
-TEST(SlideScript, QuotesAndBackslashesShowAsTyped) {
-  const SlideScript s = BuildSlideScript(Lines{"------", R"(Say "hi" \o/)", R"(C:\users\me)",
-                                               R"(ends in \)", R"(* \"both\")", R"(  "cont")"},
-                                         nullptr);
-  ASSERT_EQ(s.PaneLines.size(), 1u);
-  EXPECT_EQ(
-      s.PaneLines[0],
-      R"(var pane1 = "<h2>Say \"hi\" \\o/</h2> C:\\users\\me <br>ends in \\ <ul><li>\\\"both\\\" </ul>  \"cont\"";)");
-  // The title is page text, not script: nothing is escaped.
-  EXPECT_EQ(s.Title, R"(Say "hi" \o/)");
-}
-
-TEST(SlideScript, ScriptEndsAndCommentOpenersCannotBreakThePage) {
-  struct Case {
-    const char* what;
-    Lines slides;
-    Lines panes;
-  };
-  const std::vector<Case> cases = {
+      // Neither may end the page's script element nor make the parser swallow it.
       {"a closing script tag in any letter case, heading and content",
        {"</script> and </SCRIPT >", "x </ScRiPt", "</scripts>"},
        {R"(var pane1 = "<h2><\/script> and <\/SCRIPT ></h2> x <\/ScRiPt <br><\/scripts>";)"}},
@@ -216,6 +191,18 @@ TEST(SlideScript, ScriptEndsAndCommentOpenersCannotBreakThePage) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(PanesOf(c.slides), c.panes);
   }
+}
+
+TEST(SlideScript, QuotesAndBackslashesShowAsTyped) {
+  const SlideScript s = BuildSlideScript(Lines{"------", R"(Say "hi" \o/)", R"(C:\users\me)",
+                                               R"(ends in \)", R"(* \"both\")", R"(  "cont")"},
+                                         nullptr);
+  ASSERT_EQ(s.PaneLines.size(), 1u);
+  EXPECT_EQ(
+      s.PaneLines[0],
+      R"(var pane1 = "<h2>Say \"hi\" \\o/</h2> C:\\users\\me <br>ends in \\ <ul><li>\\\"both\\\" </ul>  \"cont\"";)");
+  // The title is page text, not script: nothing is escaped.
+  EXPECT_EQ(s.Title, R"(Say "hi" \o/)");
 }
 
 // Every escape wherever it falls among sixteen-byte blocks, in text full of
