@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "builder/Encoding.h"
 #include "builder/SlidePass.h"
 #include "util/AtomicFile.h"
 #include "util/Files.h"
@@ -20,6 +21,40 @@ constexpr const char* kAllHeading =
     "This seems to be all heading!|Expecting six hyphens between heading "
     "and slide 1";
 constexpr std::string_view kTitle = "@TITLE@";
+
+// The source passed on unchanged, noting the first line that is not UTF-8.
+// Lines are looked at until that is found or the check is called off.
+class Utf8Watch final : public LineSource {
+ public:
+  explicit Utf8Watch(LineSource& in) : in_(in) {}
+  bool Next(std::string_view& line) override {
+    if (!in_.Next(line)) return false;
+    ++count_;
+    if (checking_ && !IsUtf8(line)) {
+      firstBad_ = count_;
+      checking_ = false;
+    }
+    return true;
+  }
+  void CallOff() { checking_ = false; }
+  std::size_t FirstBad() const { return firstBad_; }
+
+ private:
+  LineSource& in_;
+  std::size_t count_ = 0;
+  std::size_t firstBad_ = 0;
+  bool checking_ = true;
+};
+
+// `path` as one word for a shell command line.
+std::string ShellWord(std::string path) {
+  // A name that starts with '-' would be read as an option.
+  if (!path.empty() && path.front() == '-') path.insert(0, "./");
+  constexpr const char* kPlain =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._/+-,:@%=";
+  if (!path.empty() && path.find_first_not_of(kPlain) == std::string::npos) return path;
+  return "'" + ReplaceAll(path, "'", "'\\''") + "'";
+}
 
 // Where the page goes, line by line.
 class PageOut {
@@ -143,8 +178,12 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
   SlideScript script;
   ReadHeading(source, script);
 
+  // A pane line is a script string: the title goes into it escaped as the
+  // slide text around it was.
+  std::string paneTitle;
   bool topWritten = false;
   const auto writeTop = [&] {
+    paneTitle = ScriptEscaped(script.Title);
     for (const auto& line : templateLines) PutLine(out, line, script.Title);
     for (const auto& line : script.HeadingLines) PutLine(out, line, script.Title);
     Lines().swap(templateLines);
@@ -172,7 +211,7 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
 
   // A slide is closed only after it was opened, and opening it settled the
   // title, so the top is out before the first slide line.
-  SlidePass pass(script, [&](std::string_view pane) { PutLine(out, pane, script.Title); });
+  SlidePass pass(script, [&](std::string_view pane) { PutLine(out, pane, paneTitle); });
   if (!script.Title.empty()) writeTop();
   std::string_view line;
   while (source.Next(line)) {
@@ -200,6 +239,15 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
 }
 
 }  // namespace
+
+std::string NotUtf8Message(const std::string& sourcePath, std::size_t line) {
+  std::string convert = "iconv -f latin1 -t utf-8";
+  if (!sourcePath.empty()) convert += " " + ShellWord(sourcePath) + " > new.txt";
+  return "The text is not UTF-8 (first at line " + std::to_string(line) +
+         "),|but the template declares the page UTF-8, so accented letters will show "
+         "wrong.|Convert it with: " +
+         convert;
+}
 
 std::int32_t ReadDelay(std::string_view answer) { return StrToIntDef(answer, 10); }
 
@@ -239,7 +287,8 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
   const std::string& outputPath = request.OutputPath;
   const PresentationOptions& options = request.Options;
   BuildResult result;
-  LookaheadSource source(input);
+  Utf8Watch watched(input);
+  LookaheadSource source(watched);
   bool enough = false;
   try {
     enough = source.Has(5);
@@ -262,6 +311,9 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
   try {
     const std::string styleText = ReadSideFile(request.StylePath);
     const std::string templateText = ReadSideFile(request.TemplatePath);
+    // Only a page that says UTF-8 needs its text to be UTF-8.
+    const bool saysUtf8 = DeclaresUtf8(templateText);
+    if (!saysUtf8) watched.CallOff();
     if (request.OutputDescriptor >= 0) {
       DescriptorOut out(request.OutputDescriptor, outputPath);
       Compose(source, styleText, templateText, options, callbacks, out);
@@ -277,6 +329,7 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
       page.Commit();
     }
     result.Status = "Done : " + outputPath;
+    if (saysUtf8) result.FirstNonUtf8Line = watched.FirstBad();
   } catch (const FileError& error) {
     busy(false);
     result.Outcome = BuildOutcome::Failure;

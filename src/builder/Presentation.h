@@ -49,7 +49,17 @@ struct BuildResult {
   std::string Status;   // "Done : <path>" when done
   std::string Error;    // the message of a failure
   int ErrorNumber = 0;  // the errno behind it when the message does not tell it, or 0
+  // When done: the number (from 1) of the first source line that is not
+  // UTF-8 although the template declares the page UTF-8; 0 when there is
+  // none or the template declares no UTF-8.
+  std::size_t FirstNonUtf8Line = 0;
 };
+
+// The notice for a source whose line `line` is the first that is not
+// UTF-8, in a page that says UTF-8, with the command that converts the file
+// at `sourcePath` (the bare filter when the path is empty, for a text read
+// from standard input).
+std::string NotUtf8Message(const std::string& sourcePath, std::size_t line);
 
 // The delay typed into the prompt, read as an integer; 10 when it is none.
 std::int32_t ReadDelay(std::string_view answer);

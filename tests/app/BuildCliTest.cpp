@@ -423,3 +423,47 @@ TEST_F(BuildCli, BadInputLosesNothing) {
     EXPECT_EQ(Get("birds.BAK"), c.pageWritten ? "old page" : "older page");
   }
 }
+
+TEST_F(BuildCli, TextThatIsNotUtf8InAPageThatSaysUtf8) {
+  const std::string says = std::string("<meta charset=\"utf-8\">\r\n") + kTemplate;
+  const std::string latin1 = std::string(kSource) + "Caf\xE9 au lait\r\n";
+  Put("style", kStyle);
+  Put("birds.txt", latin1);
+  Put("my talk.txt", latin1);
+  Put("plain.txt", std::string(kSource) + "Caf\xC3\xA9 au lait\r\n");
+  const auto notice = [](const std::string& name, const std::string& convert) {
+    return "glenvor-build: " + name +
+           ": The text is not UTF-8 (first at line 9),\n"
+           "but the template declares the page UTF-8, so accented letters will show wrong.\n"
+           "Convert it with: iconv -f latin1 -t utf-8" +
+           convert + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::string templ;
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"files, one of them UTF-8",
+       says,
+       {"birds.txt", "plain.txt", "my talk.txt"},
+       "",
+       notice("birds.txt", " birds.txt > new.txt") +
+           notice("my talk.txt", " 'my talk.txt' > new.txt")},
+      {"standard input: the bare filter", says, {"-o", "in.htm", "-"}, latin1, notice("stdin", "")},
+      {"quiet", says, {"-q", "birds.txt"}, "", ""},
+      {"a template that does not say UTF-8", kTemplate, {"birds.txt"}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("template", c.templ);
+    const ProgramRun r = Run(c.args, {c.input, {}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.err);
+  }
+  // The page holds the bytes as they are.
+  EXPECT_NE(Get("birds.htm").find("Caf\xE9 au lait"), std::string::npos);
+  EXPECT_NE(Get("in.htm").find("Caf\xE9 au lait"), std::string::npos);
+}

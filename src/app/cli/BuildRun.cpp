@@ -204,6 +204,8 @@ class BuildSession {
     switch (result.Outcome) {
       case BuildOutcome::Done:
         Done(result.Status);
+        if (result.FirstNonUtf8Line && !cl_.Quiet)
+          tell(NotUtf8Message(job.FromStdin() ? "" : job.Source, result.FirstNonUtf8Line));
         break;
       case BuildOutcome::Failure:
         tell(WithReason(result.Error, result.ErrorNumber));

@@ -320,6 +320,7 @@ void TfMain::flbClick() {
     return;
   }
   OutputPath = PagePath(name);
+  sourcePath_ = name;
   sourceLines_ = std::make_shared<const Lines>(SplitLines(bytes));
   m->setPlainText(JoinForDisplay(*sourceLines_));
   filePicked_ = true;
@@ -359,6 +360,7 @@ void TfMain::buCreateClick() {
   request.Options.SlideColor = Colours[2];
   request.Settings = Settings.get();
   const std::string target = OutputPath;
+  const std::string source = sourcePath_;
 
   const BuilderCallbacks callbacks{services_, qt::BusyCursor, qt::ProcessMessages};
 
@@ -378,6 +380,9 @@ void TfMain::buCreateClick() {
     // Another file picked meanwhile keeps its own caption.
     buCreate->setText(Caption("Done : " + OutputPath));
   }
+  // Told once per file while the window is open; the page is made all the same.
+  if (result.FirstNonUtf8Line && toldNotUtf8_.insert(source).second)
+    services_.ShowInfo(NotUtf8Message(source, result.FirstNonUtf8Line));
 }
 
 void TfMain::bucancelClick() { close(); }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "settings/miniini.h"
@@ -158,6 +159,9 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   qt::EdgeDrag edgeDrag_{*this};
   // Never changed, only replaced: a build holds the lines it started with.
   std::shared_ptr<const Lines> sourceLines_ = std::make_shared<const Lines>();
+  std::string sourcePath_;
+  // Source files already told that their text is not UTF-8.
+  std::set<std::string> toldNotUtf8_;
   bool filePicked_ = false;
   bool building_ = false;
   bool activated_ = false;

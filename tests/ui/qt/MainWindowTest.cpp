@@ -31,6 +31,7 @@
 #include "util/Files.h"
 #include "util/Folders.h"
 #include "util/LineList.h"
+#include "util/Paths.h"
 #include "util/System.h"
 #include "util/Version.h"
 
@@ -612,6 +613,39 @@ TEST_F(MainWindowTest, CreateWritesThePageAndRemembersTheOptions) {
   EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + page);
   EXPECT_TRUE(
       std::none_of(calls_.begin(), calls_.end(), [](const Call& c) { return c.kind == "error"; }));
+}
+
+TEST_F(MainWindowTest, TextNotUtf8IsToldOncePerFileWhileTheWindowIsOpen) {
+  Write("style", kStyle);
+  Write("template", std::string("<meta charset=\"utf-8\">\r\n") + kTemplate);
+  WriteSettings("");
+  const std::string latin1 = std::string(kSource) + "Caf\xE9 au lait\r\n";
+  for (const char* name : {"birds.txt", "other.txt", "third.txt"}) Write(name, latin1);
+  Write("plain.txt", std::string(kSource) + "Caf\xC3\xA9 au lait\r\n");
+  TfMain& w = Start();
+  calls_.clear();
+  const auto create = [&](const std::string& name) {
+    Pick(name);
+    QTest::mouseClick(w.buCreate, Qt::LeftButton);
+    EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + Path(ChangeFileExt(name, ".htm")));
+  };
+  // Two Creates, another file, the first again, and a UTF-8 file.
+  for (const char* name : {"birds.txt", "birds.txt", "other.txt", "birds.txt", "plain.txt"})
+    create(name);
+  const auto told = [&](const std::string& name) {
+    return Call{"info",
+                "The text is not UTF-8 (first at line 9),|but the template declares the page "
+                "UTF-8, so accented letters will show wrong.|Convert it with: iconv -f latin1 -t "
+                "utf-8 " +
+                    Path(name) + " > new.txt"};
+  };
+  EXPECT_EQ(calls_, (std::vector<Call>{told("birds.txt"), told("other.txt")}));
+
+  // A template that does not say UTF-8 gives no notice.
+  Write("template", kTemplate);
+  calls_.clear();
+  create("third.txt");
+  EXPECT_EQ(calls_, std::vector<Call>{});
 }
 
 TEST_F(MainWindowTest, CreateFailureShowsTheErrorBox) {
