@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace glenvor {
 
@@ -22,15 +23,21 @@ FileLineSource::FileLineSource(const std::string& path, std::size_t chunk)
   fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error = fd_ < 0 || !S_ISDIR(st.st_mode) ? errno : EISDIR;
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    throw FileError("Cannot open file " + path);
+    throw FileError("Cannot open file " + path, error);
   }
   buffer_ = std::make_unique<char[]>(chunk_);
 }
 
+FileLineSource::FileLineSource(int fd, std::string name, std::size_t chunk)
+    : path_(std::move(name)), fd_(fd), ownsFd_(false), chunk_(chunk ? chunk : 1) {
+  buffer_ = std::make_unique<char[]>(chunk_);
+}
+
 FileLineSource::~FileLineSource() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && ownsFd_) ::close(fd_);
 }
 
 bool FileLineSource::Fill() {
@@ -46,7 +53,7 @@ bool FileLineSource::Fill() {
       eof_ = true;
       return false;
     }
-    if (errno != EINTR) throw FileError("Cannot open file " + path_);
+    if (errno != EINTR) throw FileError("Cannot open file " + path_, errno);
   }
 }
 

@@ -35,11 +35,14 @@ class LinesSource final : public LineSource {
 
 // The lines of a file, split as SplitLines splits (CR LF, lone CR, lone LF;
 // no empty line for a final break), bytes unchanged. Opening throws
-// FileError "Cannot open file <path>", as does a failed read.
+// FileError "Cannot open file <path>" with the errno, as does a failed read.
 class FileLineSource final : public LineSource {
  public:
   // `chunk` is how much is read at a time.
   explicit FileLineSource(const std::string& path, std::size_t chunk = 256 * 1024);
+  // The lines read from an open descriptor (such as standard input), which
+  // stays open; `name` stands for it in messages.
+  FileLineSource(int fd, std::string name, std::size_t chunk = 256 * 1024);
   ~FileLineSource() override;
   FileLineSource(const FileLineSource&) = delete;
   FileLineSource& operator=(const FileLineSource&) = delete;
@@ -50,6 +53,7 @@ class FileLineSource final : public LineSource {
 
   std::string path_;
   int fd_ = -1;
+  bool ownsFd_ = true;
   std::unique_ptr<char[]> buffer_;
   std::size_t chunk_;
   std::string joined_;  // a line that runs over the end of the buffer

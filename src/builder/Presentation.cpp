@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
+#include "builder/Encoding.h"
 #include "builder/SlidePass.h"
 #include "util/AtomicFile.h"
 #include "util/Files.h"
@@ -19,6 +21,40 @@ constexpr const char* kAllHeading =
     "This seems to be all heading!|Expecting six hyphens between heading "
     "and slide 1";
 constexpr std::string_view kTitle = "@TITLE@";
+
+// The source passed on unchanged, noting the first line that is not UTF-8.
+// Lines are looked at until that is found or the check is called off.
+class Utf8Watch final : public LineSource {
+ public:
+  explicit Utf8Watch(LineSource& in) : in_(in) {}
+  bool Next(std::string_view& line) override {
+    if (!in_.Next(line)) return false;
+    ++count_;
+    if (checking_ && !IsUtf8(line)) {
+      firstBad_ = count_;
+      checking_ = false;
+    }
+    return true;
+  }
+  void CallOff() { checking_ = false; }
+  std::size_t FirstBad() const { return firstBad_; }
+
+ private:
+  LineSource& in_;
+  std::size_t count_ = 0;
+  std::size_t firstBad_ = 0;
+  bool checking_ = true;
+};
+
+// `path` as one word for a shell command line.
+std::string ShellWord(std::string path) {
+  // A name that starts with '-' would be read as an option.
+  if (!path.empty() && path.front() == '-') path.insert(0, "./");
+  constexpr const char* kPlain =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._/+-,:@%=";
+  if (!path.empty() && path.find_first_not_of(kPlain) == std::string::npos) return path;
+  return "'" + ReplaceAll(path, "'", "'\\''") + "'";
+}
 
 // Where the page goes, line by line.
 class PageOut {
@@ -51,6 +87,44 @@ class FileOut : public PageOut {
 
  private:
   AtomicFile& file_;
+};
+
+// The page written straight to an open descriptor, such as standard output,
+// in large blocks.
+class DescriptorOut : public PageOut {
+ public:
+  DescriptorOut(int fd, const std::string& name) : fd_(fd), name_(name) {}
+  void Append(std::string_view piece) override {
+    buffer_ += piece;
+    if (buffer_.size() >= kBlock) Flush();
+  }
+  void EndLine() override { Append("\r\n"); }
+  // Throws FileError "Cannot create file <name>" with the errno of the
+  // first failed write.
+  void Finish() {
+    Flush();
+    if (error_ != 0) throw FileError("Cannot create file " + name_, error_);
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 256 * 1024;
+
+  void Flush() {
+    std::size_t done = 0;
+    while (error_ == 0 && done < buffer_.size()) {
+      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (n >= 0)
+        done += static_cast<std::size_t>(n);
+      else if (errno != EINTR)
+        error_ = errno;
+    }
+    buffer_.clear();
+  }
+
+  int fd_;
+  const std::string& name_;
+  std::string buffer_;
+  int error_ = 0;
 };
 
 // One page line with every "@TITLE@" replaced by the title.
@@ -104,8 +178,12 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
   SlideScript script;
   ReadHeading(source, script);
 
+  // A pane line is a script string: the title goes into it escaped as the
+  // slide text around it was.
+  std::string paneTitle;
   bool topWritten = false;
   const auto writeTop = [&] {
+    paneTitle = ScriptEscaped(script.Title);
     for (const auto& line : templateLines) PutLine(out, line, script.Title);
     for (const auto& line : script.HeadingLines) PutLine(out, line, script.Title);
     Lines().swap(templateLines);
@@ -133,7 +211,7 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
 
   // A slide is closed only after it was opened, and opening it settled the
   // title, so the top is out before the first slide line.
-  SlidePass pass(script, [&](std::string_view pane) { PutLine(out, pane, script.Title); });
+  SlidePass pass(script, [&](std::string_view pane) { PutLine(out, pane, paneTitle); });
   if (!script.Title.empty()) writeTop();
   std::string_view line;
   while (source.Next(line)) {
@@ -161,6 +239,15 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
 }
 
 }  // namespace
+
+std::string NotUtf8Message(const std::string& sourcePath, std::size_t line) {
+  std::string convert = "iconv -f latin1 -t utf-8";
+  if (!sourcePath.empty()) convert += " " + ShellWord(sourcePath) + " > new.txt";
+  return "The text is not UTF-8 (first at line " + std::to_string(line) +
+         "),|but the template declares the page UTF-8, so accented letters will show "
+         "wrong.|Convert it with: " +
+         convert;
+}
 
 std::int32_t ReadDelay(std::string_view answer) { return StrToIntDef(answer, 10); }
 
@@ -192,21 +279,23 @@ void BackupFile(const std::string& path, const std::function<void(const std::str
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks) {
   static const Lines kNoLines;
   LinesSource source(request.SourceLines ? *request.SourceLines : kNoLines);
-  return BuildPresentation(source, request.OutputPath, request.BaseName, request.Options,
-                           request.Settings, callbacks);
+  return BuildPresentation(source, request, callbacks);
 }
 
-BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
-                              const std::string& baseName, const PresentationOptions& options,
-                              KeyValueStore* settings, const BuilderCallbacks& callbacks) {
+BuildResult BuildPresentation(LineSource& input, const PresentationRequest& request,
+                              const BuilderCallbacks& callbacks) {
+  const std::string& outputPath = request.OutputPath;
+  const PresentationOptions& options = request.Options;
   BuildResult result;
-  LookaheadSource source(input);
+  Utf8Watch watched(input);
+  LookaheadSource source(watched);
   bool enough = false;
   try {
     enough = source.Has(5);
   } catch (const FileError& error) {
     result.Outcome = BuildOutcome::Failure;
     result.Error = error.what();
+    result.ErrorNumber = error.Errno();
     return result;
   }
   if (!enough) {
@@ -220,21 +309,32 @@ BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
   };
   busy(true);
   try {
-    const std::string styleText = ReadSideFile("style");
-    const std::string templateText = ReadSideFile("template");
-    AtomicFile page(outputPath);
-    FileOut out(page);
-    Compose(source, styleText, templateText, options, callbacks, out);
-    page.Finish();
-    // The old page is kept before the new one takes its place, also when
-    // the new one turns out not to be writable.
-    BackupFile(outputPath, callbacks.ShowNote);
-    page.Commit();
+    const std::string styleText = ReadSideFile(request.StylePath);
+    const std::string templateText = ReadSideFile(request.TemplatePath);
+    // Only a page that says UTF-8 needs its text to be UTF-8.
+    const bool saysUtf8 = DeclaresUtf8(templateText);
+    if (!saysUtf8) watched.CallOff();
+    if (request.OutputDescriptor >= 0) {
+      DescriptorOut out(request.OutputDescriptor, outputPath);
+      Compose(source, styleText, templateText, options, callbacks, out);
+      out.Finish();
+    } else {
+      AtomicFile page(outputPath);
+      FileOut out(page);
+      Compose(source, styleText, templateText, options, callbacks, out);
+      page.Finish();
+      // The old page is kept before the new one takes its place, also when
+      // the new one turns out not to be writable.
+      BackupFile(outputPath, callbacks.ShowNote);
+      page.Commit();
+    }
     result.Status = "Done : " + outputPath;
+    if (saysUtf8) result.FirstNonUtf8Line = watched.FirstBad();
   } catch (const FileError& error) {
     busy(false);
     result.Outcome = BuildOutcome::Failure;
     result.Error = error.what();
+    result.ErrorNumber = error.Errno();
     return result;
   } catch (...) {
     busy(false);
@@ -242,7 +342,7 @@ BuildResult BuildPresentation(LineSource& input, const std::string& outputPath,
   }
   busy(false);
 
-  if (settings) WriteFileOptions(*settings, baseName, options);
+  if (request.Settings) WriteFileOptions(*request.Settings, request.BaseName, options);
   result.Outcome = BuildOutcome::Done;
   return result;
 }

@@ -34,15 +34,32 @@ struct PresentationRequest {
   std::string BaseName;
   PresentationOptions Options;
   KeyValueStore* Settings = nullptr;  // may be null: nothing is stored
+  // The side files; the bare names are read from the current directory.
+  std::string StylePath = "style";
+  std::string TemplatePath = "template";
+  // When not -1, the page is written to this open descriptor as it is made
+  // (no temporary file, no backup) and OutputPath only names it.
+  int OutputDescriptor = -1;
 };
 
 enum class BuildOutcome { NotEnoughText, Done, Failure };
 
 struct BuildResult {
   BuildOutcome Outcome = BuildOutcome::NotEnoughText;
-  std::string Status;  // "Done : <path>" when done
-  std::string Error;   // the message of a failure
+  std::string Status;   // "Done : <path>" when done
+  std::string Error;    // the message of a failure
+  int ErrorNumber = 0;  // the errno behind it when the message does not tell it, or 0
+  // When done: the number (from 1) of the first source line that is not
+  // UTF-8 although the template declares the page UTF-8; 0 when there is
+  // none or the template declares no UTF-8.
+  std::size_t FirstNonUtf8Line = 0;
 };
+
+// The notice for a source whose line `line` is the first that is not
+// UTF-8, in a page that says UTF-8, with the command that converts the file
+// at `sourcePath` (the bare filter when the path is empty, for a text read
+// from standard input).
+std::string NotUtf8Message(const std::string& sourcePath, std::size_t line);
 
 // The delay typed into the prompt, read as an integer; 10 when it is none.
 std::int32_t ReadDelay(std::string_view answer);
@@ -63,11 +80,11 @@ void BackupFile(const std::string& path, const std::function<void(const std::str
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks);
 
 // The same build for a source read line by line, such as a file read by
-// FileLineSource: the page is made while the source is read and streamed
-// into its file, so neither is ever held whole. A source that fails to read
-// ends the build with the source's FileError message.
-BuildResult BuildPresentation(LineSource& source, const std::string& outputPath,
-                              const std::string& baseName, const PresentationOptions& options,
-                              KeyValueStore* settings, const BuilderCallbacks& callbacks);
+// FileLineSource (the request's SourceLines are not used): the page is made
+// while the source is read and streamed into its file, so neither is ever
+// held whole. A source that fails to read ends the build with the source's
+// FileError message.
+BuildResult BuildPresentation(LineSource& source, const PresentationRequest& request,
+                              const BuilderCallbacks& callbacks);
 
 }  // namespace glenvor

@@ -1,7 +1,11 @@
 #include "builder/SlidePass.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "builder/ByteScan.h"
 #include "util/TextUtil.h"
@@ -28,33 +32,97 @@ void TakeTitle(std::string_view line, std::string& title) {
   title.assign(rest, 0, close);
 }
 
-// Appends text to a script string: backslashes doubled and double quotes
-// escaped, so the slide shows every character as typed. One pass does both
-// because neither escape produces the other's character. The caller has
-// reserved room for twice the text.
+// True when `p` starts "</script" in any letter case or "<!--": either one
+// inside a script string would end the page's script element or change how
+// the HTML parser reads the rest of it.
+bool BreaksScript(const char* p, const char* end) {
+  if (end - p >= 4 && p[1] == '!' && p[2] == '-' && p[3] == '-') return true;
+  if (end - p < 8 || p[1] != '/') return false;
+  // Setting the 0x20 bit lowers an ASCII letter and turns no other byte
+  // into one of these letters.
+  static constexpr char kName[] = "script";
+  for (int i = 0; i < 6; ++i)
+    if ((p[2 + i] | 0x20) != kName[i]) return false;
+  return true;
+}
+
+#if defined(__SSE2__)
+// The bytes of the sixteen at `at` that may need escaping, one bit each: a
+// quote, a backslash, or a '<' that BreaksScript must look at. Tags are
+// common in slide text, so a '<' counts only when "/s" (any case) or "!-"
+// follows it within the sixteen; in the last two it always counts.
+[[gnu::always_inline]] inline unsigned EscapeBits(const char* at) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const auto bits = [](__m128i match) { return static_cast<unsigned>(_mm_movemask_epi8(match)); };
+  const auto is = [&x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+  const unsigned escapes = bits(_mm_or_si128(is('"'), is('\\')));
+  unsigned opens = bits(is('<'));
+  if (opens) {
+    const unsigned s =
+        bits(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('s')));
+    opens &=
+        ((bits(is('/')) >> 1) & (s >> 2)) | ((bits(is('!')) >> 1) & (bits(is('-')) >> 2)) | 0xC000u;
+  }
+  return escapes | opens;
+}
+#endif
+
+// Backslashes doubled and double quotes escaped, so the slide shows every
+// character as typed; "</script" becomes "<\/script" and "<!--" becomes
+// "<\!--", which read back the same in the script. One pass does all,
+// because no escape produces a character another one looks for.
 void PutEscaped(ScriptText& out, std::string_view text) {
   const char* run = text.data();
   const char* const end = run + text.size();
-  for (const char* p = FindEither(run, end, '"', '\\'); p != end;
-       p = FindEither(p + 1, end, '"', '\\')) {
+  const auto escape = [&](const char* p) {
+    if (*p == '<') {
+      if (!BreaksScript(p, end)) return;
+      ++p;  // the backslash goes after the '<'
+    }
     out.Put(std::string_view(run, static_cast<std::size_t>(p - run)));
     out.Put('\\');
     run = p;  // the character itself goes out with the next run
+  };
+#if defined(__SSE2__)
+  if (text.size() >= 16) {
+    // The hits of each block in order, without scanning anew after each.
+    const char* block = text.data();
+    for (; end - block >= 16; block += 16)
+      for (unsigned mask = EscapeBits(block); mask; mask &= mask - 1)
+        escape(block + std::countr_zero(mask));
+    if (block != end) {
+      // The last sixteen bytes, without those already looked at.
+      const char* const last = end - 16;
+      for (unsigned mask = EscapeBits(last) & (~0u << (block - last)); mask; mask &= mask - 1)
+        escape(last + std::countr_zero(mask));
+    }
+    out.Put(std::string_view(run, static_cast<std::size_t>(end - run)));
+    return;
   }
+#endif
+  for (const char* p = FindAny(run, end, '"', '\\', '<'); p != end;
+       p = FindAny(p + 1, end, '"', '\\', '<'))
+    escape(p);
   out.Put(std::string_view(run, static_cast<std::size_t>(end - run)));
 }
 
 // True when the text holds "</ol>" or "</ul>".
 bool HoldsListEnd(std::string_view text) {
   const char* const end = text.data() + text.size();
-  for (const char* p = FindEither(text.data(), end, '<', '<'); end - p >= 5;
-       p = FindEither(p + 1, end, '<', '<')) {
+  for (const char* p = FindAny(text.data(), end, '<'); end - p >= 5; p = FindAny(p + 1, end, '<')) {
     if (p[1] == '/' && (p[2] == 'o' || p[2] == 'u') && p[3] == 'l' && p[4] == '>') return true;
   }
   return false;
 }
 
 }  // namespace
+
+std::string ScriptEscaped(std::string_view text) {
+  ScriptText out;
+  out.Reserve(2 * text.size());
+  PutEscaped(out, text);
+  return std::string(out.View());
+}
 
 void ReadHeading(LookaheadSource& source, SlideScript& script) {
   std::string_view line;

@@ -18,6 +18,12 @@ namespace glenvor {
 // HeadingRanOut and leaves the source at the first slide line.
 void ReadHeading(LookaheadSource& source, SlideScript& script);
 
+// `text` as it is written inside a slide's script string, so that it
+// reads back as typed: backslashes doubled, double quotes escaped, and
+// "</script" (any letter case) and "<!--" written "<\/script" and
+// "<\!--" so they cannot end or upset the page's script element.
+std::string ScriptEscaped(std::string_view text);
+
 // A growing text for one slide's script line, written through a raw
 // pointer: the slide pass appends many short pieces per line.
 class ScriptText {

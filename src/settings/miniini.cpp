@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "settings/Aliases.h"
-#include "util/AtomicFile.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/TextUtil.h"
@@ -18,13 +17,25 @@ std::string SettingsFilePath(const std::string& fileName, const std::string& pro
   return fileName;
 }
 
+namespace {
+
+SettingsFiles FilesFor(const std::string& fileName) {
+  if (fileName.empty()) return LocateSettings(ProgramPath(), SystemSettingsFacts());
+  return OneSettingsFile(SettingsFilePath(
+      fileName, ProgramPath(), [](const std::string& alias) { return AliasPath(alias); }));
+}
+
+}  // namespace
+
 TMiniIni::TMiniIni(const std::string& fileName, InfoCallback showInfo)
-    : name_(SettingsFilePath(fileName, ProgramPath(),
-                             [](const std::string& alias) { return AliasPath(alias); })) {
-  if (FileExists(name_)) {
+    : TMiniIni(FilesFor(fileName), std::move(showInfo)) {}
+
+TMiniIni::TMiniIni(const SettingsFiles& files, InfoCallback showInfo) : files_(files) {
+  if (FileExists(files_.ReadFrom)) {
     Load();
   } else {
-    if (showInfo) showInfo("Warning|The configuration file \"" + name_ + "\" cannot be found");
+    // Names the file that the first save makes.
+    if (showInfo) showInfo("Warning|The configuration file \"" + name() + "\" cannot be found");
     Loaded = true;
     Changed = false;
   }
@@ -47,7 +58,7 @@ TMiniIni::~TMiniIni() {
 
 void TMiniIni::Load() {
   if (Loaded) return;
-  std::string data = ReadFileBytes(name_);
+  std::string data = ReadFileBytes(files_.ReadFrom);
   // The text ends at the first NUL byte.
   const std::size_t nul = data.find('\0');
   if (nul != std::string::npos) data.resize(nul);
@@ -58,9 +69,7 @@ void TMiniIni::Load() {
 
 void TMiniIni::Save() {
   if (!Loaded || !Changed) return;
-  AtomicFile file(name_);
-  file.Append(Text());
-  file.Commit();
+  WriteSettingsFile(files_, Text());
   Changed = false;
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "settings/SettingsLocation.h"
 #include "util/Files.h"
 #include "util/KeyValueStore.h"
 #include "util/LineList.h"
@@ -55,14 +56,20 @@ class TMiniIni : public LineList, public KeyValueStore {
   // program, standard error in the command-line builder).
   using InfoCallback = std::function<void(const std::string& message)>;
 
+  // An empty file name is the program's own settings file (LocateSettings).
   explicit TMiniIni(const std::string& fileName, InfoCallback showInfo = {});
   TMiniIni(const std::string& fileName, const std::string& keySuffix, InfoCallback showInfo = {});
+  // Starts from files.ReadFrom and saves to files.SaveTo.
+  explicit TMiniIni(const SettingsFiles& files, InfoCallback showInfo = {});
   ~TMiniIni() override;
   // One store per file: a copy would save the same file twice.
   TMiniIni(const TMiniIni&) = delete;
   TMiniIni& operator=(const TMiniIni&) = delete;
 
-  const std::string& name() const { return name_; }
+  // The file that a save writes.
+  const std::string& name() const { return files_.SaveTo; }
+  // The file the store was read from.
+  const std::string& source() const { return files_.ReadFrom; }
   bool Loaded = false;
   bool Changed = false;
   bool MarkedKey = false;
@@ -70,7 +77,8 @@ class TMiniIni : public LineList, public KeyValueStore {
 
   void Load();
   // Replaces the file whole (AtomicFile), so a failure leaves the old file
-  // as it was. Throws FileError.
+  // as it was; only a file whose folder takes no new file is rewritten in
+  // place (WriteSettingsFile). Throws FileError.
   void Save();
 
   std::string ExpandKey(const std::string& key);
@@ -99,7 +107,7 @@ class TMiniIni : public LineList, public KeyValueStore {
   std::string RawValue(std::ptrdiff_t index) const;
   void SetRawValue(const std::string& key, std::ptrdiff_t index, const std::string& raw);
 
-  std::string name_;
+  SettingsFiles files_;
 };
 
 }  // namespace glenvor

@@ -7,13 +7,22 @@
 namespace glenvor {
 
 // A file that could not be opened, read or written. The message is the one
-// shown to the user ("Cannot open file style").
+// shown to the user ("Cannot open file style"); the system's error number,
+// when one is known and not already told in the message, rides along so a
+// caller that shows more can name the reason.
 class FileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FileError(const std::string& message, int error = 0)
+      : std::runtime_error(message), error_(error) {}
+  // The errno of the failure, or 0.
+  int Errno() const { return error_; }
+
+ private:
+  int error_;
 };
 
-// The whole file as bytes. Throws FileError "Cannot open file <path>".
+// The whole file as bytes. Throws FileError "Cannot open file <path>" with
+// the errno.
 std::string ReadFileBytes(const std::string& path);
 
 // A regular file (or a link to one) exists at path.

@@ -3,15 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "builder/Presentation.h"
 #include "support/Deck.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
+#include "util/Version.h"
 
 namespace fs = std::filesystem;
+using namespace glenvor;
 using namespace glenvor::test;
 
 namespace {
@@ -25,14 +33,23 @@ class BuildCli : public ::testing::Test {
     Put("style", kStyle);
     Put("template", kTemplate);
   }
-  ProgramRun Run(const std::vector<std::string>& args) {
-    return RunProgram(GLENVOR_BUILD, args, dir_.Path());
+  ProgramRun Run(const std::vector<std::string>& args, const ProgramSetup& setup = {}) {
+    return RunProgram(GLENVOR_BUILD, args, dir_.Path(), setup);
   }
 
   TempDir dir_;
 };
 
 const char* const kSource = kDeck;
+
+// The page Create makes of `source` with `style` and `tmpl` (each read as
+// lines, as the side files are).
+std::string PageOf(const std::string& source, const std::string& style = kStyle,
+                   const std::string& tmpl = kTemplate, glenvor::PresentationOptions options = {}) {
+  using namespace glenvor;
+  return JoinLines(ComposePage(SplitLines(source), JoinLines(SplitLines(style)),
+                               JoinLines(SplitLines(tmpl)), options, {}));
+}
 
 }  // namespace
 
@@ -94,9 +111,9 @@ TEST_F(BuildCli, PagesNotWrittenExitWithOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
-            "Not enough text to create a presentation from\n"
-            "Cannot open file missing.txt\n"
-            "Cannot open file style\n");
+            "glenvor-build: short.txt: Not enough text to create a presentation from\n"
+            "glenvor-build: missing.txt: Cannot open file missing.txt (No such file or directory)\n"
+            "glenvor-build: birds.txt: Cannot open file style (No such file or directory)\n");
 
   PutSideFiles();
   fs::create_directory(dir_.Path("folder.htm"));
@@ -105,10 +122,10 @@ TEST_F(BuildCli, PagesNotWrittenExitWithOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Done : heading.htm\n");
   EXPECT_EQ(r.err,
-            "Cannot create file folder.htm (Is a directory)\n"
-            "This seems to be all heading!\n"
+            "glenvor-build: folder.txt: Cannot create file folder.htm (Is a directory)\n"
+            "glenvor-build: heading.txt: This seems to be all heading!\n"
             "Expecting six hyphens between heading and slide 1\n"
-            "Not enough text to create a presentation from\n");
+            "glenvor-build: short.txt: Not enough text to create a presentation from\n");
   EXPECT_FALSE(Exists("short.htm"));
 
   // A heading that runs out is only an alert: the page is written.
@@ -149,4 +166,304 @@ TEST_F(BuildCli, SourceNamedLikeAnOptionAfterDoubleDash) {
   const ProgramRun r = Run({"--", "-odd.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(Exists("-odd.htm"));
+}
+
+TEST_F(BuildCli, SideFilesAndPagesAnywhere) {
+  // The talk and its side files in one folder, the run started from another.
+  Put("talks/style", "b{color:#@TCLR@}\n");
+  Put("talks/template", "<style>@STYLE@</style><title>@TITLE@</title>\n");
+  Put("talks/birds.txt", kSource);
+  Put("talks/birds.htm", "old page");
+  fs::create_directory(dir_.Path("out"));
+  fs::create_directory(dir_.Path("run"));
+  const std::string talks = dir_.Path("talks");
+  const std::string page =
+      PageOf(kSource, "b{color:#@TCLR@}\n", "<style>@STYLE@</style><title>@TITLE@</title>\n");
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string pageAt;  // "" : on standard output
+    std::string out;     // standard output
+  } cases[] = {
+      {{"--style", "../talks/style", "--template", talks + "/template", "../talks/birds.txt"},
+       "",
+       "talks/birds.htm",
+       "Done : ../talks/birds.htm\n"},
+      {{"--style=../talks/style", "--template=../talks/template", "-o", "../out/x.htm",
+        "../talks/birds.txt"},
+       "",
+       "out/x.htm",
+       "Done : ../out/x.htm\n"},
+      {{"--style", "../talks/style", "--template", "../talks/template", "--output-dir", "../out",
+        "-", "../talks/birds.txt"},
+       kSource,
+       "out/stdin.htm",
+       "Done : ../out/stdin.htm\nDone : ../out/birds.htm\n"},
+      {{"--style", "../talks/style", "--template", "../talks/template", "-"}, kSource, "", page},
+      {{"--style", "../talks/style", "--template", "../talks/template", "-o", "-",
+        "../talks/birds.txt"},
+       "",
+       "",
+       page},
+  };
+  for (const auto& c : cases) {
+    const std::string was = c.pageAt.empty() ? "" : (Exists(c.pageAt) ? Get(c.pageAt) : "");
+    const ProgramRun r = RunProgram(GLENVOR_BUILD, c.args, dir_.Path("run"), {c.input, {}});
+    EXPECT_EQ(r.status, 0) << c.out << r.err;
+    EXPECT_EQ(r.err, "") << c.out;
+    EXPECT_EQ(r.out, c.out);
+    if (!c.pageAt.empty()) {
+      EXPECT_EQ(Get(c.pageAt), page) << c.pageAt;
+      // The old page is kept beside the page's own place.
+      if (!was.empty()) {
+        EXPECT_EQ(Get(fs::path(c.pageAt).replace_extension(".BAK")), was);
+      }
+    }
+  }
+  EXPECT_EQ(Get("out/birds.htm"), page);
+  // Nothing was written anywhere else.
+  EXPECT_TRUE(fs::is_empty(dir_.Path("run")));
+  EXPECT_EQ(Get("talks/birds.txt"), kSource);
+}
+
+TEST_F(BuildCli, StandardInputIsASourceLikeAnother) {
+  PutSideFiles();
+  // Bytes of every value, NUL included, on lines of their own and across.
+  std::string binary;
+  for (int i = 0; i < 256; ++i) binary += static_cast<char>(i);
+  const std::string odd = kSource + binary + "\n" + binary + "\r\n\xFF\xFE\n";
+  Put("odd.txt", odd);
+  ASSERT_EQ(Run({"odd.txt"}).status, 0);
+  const ProgramRun r = Run({"-"}, {odd, {}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, Get("odd.htm"));
+  EXPECT_EQ(r.err, "");
+
+  // With --settings its keys take the base name "stdin".
+  const ProgramRun s = Run({"--settings", "s.conf", "--show-all", "-o", "in.htm", "-"}, {odd, {}});
+  EXPECT_EQ(s.status, 0) << s.err;
+  EXPECT_NE(Get("s.conf").find("stdinShowAll=TRUE"), std::string::npos);
+}
+
+TEST_F(BuildCli, VersionAndQuiet) {
+  const ProgramRun v = Run({"--version"});
+  EXPECT_EQ(v.status, 0);
+  EXPECT_EQ(v.out, std::string("glenvor-build ") + glenvor::kVersion + "\n");
+
+  PutSideFiles();
+  Put("birds.txt", kSource);
+  Put("heading.txt", "1\n2\n3\n4\n5\n6\n7\n");
+  Put("short.txt", "1\n");
+  // Quiet: no "Done : " lines, no warnings; errors all the same.
+  const ProgramRun q = Run({"-q", "birds.txt", "heading.txt", "short.txt"});
+  EXPECT_EQ(q.status, 1);
+  EXPECT_EQ(q.out, "");
+  EXPECT_EQ(q.err, "glenvor-build: short.txt: Not enough text to create a presentation from\n");
+  EXPECT_TRUE(Exists("heading.htm"));
+}
+
+TEST_F(BuildCli, OpenHandsEachPageToTheOpenerWithoutWaiting) {
+  PutSideFiles();
+  Put("birds.txt", kSource);
+  Put("my talk.txt", kSource);
+  // An opener that notes what it was given, after the build has ended (its
+  // PATH holds nothing else).
+  Put("bin/xdg-open",
+      "#!/bin/sh\n/bin/sleep 0.2\nprintf '%s|' \"$@\" >> '" + dir_.Path("bin/opened") + "'\n");
+  ::chmod(dir_.Path("bin/xdg-open").c_str(), 0755);
+  const ProgramRun r =
+      Run({"--open", "birds.txt", "my talk.txt"}, {"", {"PATH=" + dir_.Path("bin")}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(Exists("bin/opened"));  // not waited for
+  for (int i = 0; i < 500 && !(Exists("bin/opened") && Get("bin/opened").size() == 22); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The two openers run side by side.
+  const std::string opened = Get("bin/opened");
+  EXPECT_TRUE(opened == "birds.htm|my talk.htm|" || opened == "my talk.htm|birds.htm|") << opened;
+
+  // No opener: told, and the page still counts as written.
+  const ProgramRun none = Run({"--open", "birds.txt"}, {"", {"PATH=" + dir_.Path("empty")}});
+  EXPECT_EQ(none.status, 0);
+  EXPECT_EQ(none.out, "Done : birds.htm\n");
+  EXPECT_EQ(none.err,
+            "glenvor-build: birds.txt: cannot open birds.htm: xdg-open is not on the PATH\n");
+}
+
+// Every bad input ends with a message and a documented status, and leaves
+// every file that was there as it was (the page only as the case says).
+TEST_F(BuildCli, BadInputLosesNothing) {
+  const std::string bin = dir_.Path("nobrowser");
+  fs::create_directory(bin);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string err;                      // what standard error begins with
+    bool pageWritten = false;             // birds.htm rebuilt (the old one kept as .BAK)
+    std::vector<std::string> added = {};  // files made
+  } cases[] = {
+      {"missing --style file",
+       {"--style", "nostyle", "birds.txt"},
+       "",
+       1,
+       "glenvor-build: birds.txt: Cannot open file nostyle (No such file or directory)\n"},
+      {"missing --template file",
+       {"--template", "t/none", "birds.txt"},
+       "",
+       1,
+       "glenvor-build: birds.txt: Cannot open file t/none (No such file or directory)\n"},
+      {"-o with several sources",
+       {"-o", "x.htm", "birds.txt", "wrens.txt"},
+       "",
+       2,
+       "glenvor-build: -o takes one SOURCE only\n"},
+      {"-o into a folder that does not exist",
+       {"-o", "nowhere/x.htm", "birds.txt"},
+       "",
+       1,
+       "glenvor-build: birds.txt: Cannot create file nowhere/x.htm (No such file or directory)\n"},
+      {"--output-dir that is a file",
+       {"--output-dir", "afile", "birds.txt", "wrens.txt"},
+       "",
+       1,
+       "glenvor-build: birds.txt: Cannot create file afile/birds.htm (Not a directory)\n"
+       "glenvor-build: wrens.txt: Cannot create file afile/wrens.htm (Not a directory)\n"},
+      {"the same page twice",
+       {"birds.txt", "./birds.txt"},
+       "",
+       2,
+       "glenvor-build: birds.txt and ./birds.txt would both write ./birds.htm\n"},
+      {"the same page from two folders",
+       {"--output-dir", ".", "birds.txt", "sub/birds.txt"},
+       "",
+       2,
+       "glenvor-build: birds.txt and sub/birds.txt would both write ./birds.htm\n"},
+      {"a page over the style",
+       {"-o", "style", "birds.txt"},
+       "",
+       2,
+       "glenvor-build: birds.txt: style would replace an input\n"},
+      {"a source that is its own page",
+       {"birds.htm"},
+       "",
+       2,
+       "glenvor-build: birds.htm: birds.htm would replace an input\n"},
+      {"empty standard input",
+       {"-o", "birds.htm", "-"},
+       "",
+       1,
+       "glenvor-build: stdin: Not enough text to create a presentation from\n"},
+      {"binary standard input of one line",
+       {"-o", "birds.htm", "-"},
+       std::string("\0\x01\xFF\x7F", 4),
+       1,
+       "glenvor-build: stdin: Not enough text to create a presentation from\n"},
+      {"standard input twice",
+       {"-", "-"},
+       kSource,
+       2,
+       "glenvor-build: standard input ('-') can be read only once\n"},
+      {"--watch on standard input",
+       {"--watch", "-"},
+       kSource,
+       2,
+       "glenvor-build: --watch cannot watch standard input\n"},
+      {"--pdf with the page on standard output",
+       {"--pdf", "-o", "-", "birds.txt"},
+       "",
+       2,
+       "glenvor-build: --pdf needs the page in a file\n"},
+      {"--pdf with no browser on the PATH",
+       {"--pdf", "birds.txt"},
+       "",
+       1,
+       "glenvor-build: birds.txt: Cannot create file birds.pdf (no browser: none of chromium, "
+       "chromium-browser, google-chrome is on the PATH; --browser names one)\n",
+       true},
+      {"--browser that is not there",
+       {"--pdf=x.pdf", "--browser", "./nothing", "birds.txt"},
+       "",
+       1,
+       "glenvor-build: birds.txt: Cannot create file x.pdf (no browser ./nothing)\n",
+       true},
+  };
+  const std::vector<std::string> before = {"afile",     "birds.BAK", "birds.htm",
+                                           "birds.txt", "nobrowser", "style",
+                                           "sub",       "template",  "wrens.txt"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& name : dir_.Names())
+      if (name != "nobrowser") fs::remove_all(dir_.Path(name));
+    PutSideFiles();
+    Put("birds.txt", kSource);
+    Put("wrens.txt", kSource);
+    Put("sub/birds.txt", kSource);
+    Put("birds.htm", "old page");
+    Put("birds.BAK", "older page");
+    Put("afile", "a file");
+
+    const ProgramRun r = Run(c.args, {c.input, {"PATH=" + bin}});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
+    if (c.status == 2) {
+      EXPECT_NE(r.err.find("\nUsage: glenvor-build"), std::string::npos);
+    }
+    std::vector<std::string> names = before;
+    names.insert(names.end(), c.added.begin(), c.added.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(dir_.Names(), names);
+    EXPECT_EQ(Get("birds.txt"), kSource);
+    EXPECT_EQ(Get("sub/birds.txt"), kSource);
+    EXPECT_EQ(Get("style"), kStyle);
+    EXPECT_EQ(Get("template"), kTemplate);
+    EXPECT_EQ(Get("afile"), "a file");
+    EXPECT_EQ(Get("birds.htm"), c.pageWritten ? PageOf(kSource) : "old page");
+    EXPECT_EQ(Get("birds.BAK"), c.pageWritten ? "old page" : "older page");
+  }
+}
+
+TEST_F(BuildCli, TextThatIsNotUtf8InAPageThatSaysUtf8) {
+  const std::string says = std::string("<meta charset=\"utf-8\">\r\n") + kTemplate;
+  const std::string latin1 = std::string(kSource) + "Caf\xE9 au lait\r\n";
+  Put("style", kStyle);
+  Put("birds.txt", latin1);
+  Put("my talk.txt", latin1);
+  Put("plain.txt", std::string(kSource) + "Caf\xC3\xA9 au lait\r\n");
+  const auto notice = [](const std::string& name, const std::string& convert) {
+    return "glenvor-build: " + name +
+           ": The text is not UTF-8 (first at line 9),\n"
+           "but the template declares the page UTF-8, so accented letters will show wrong.\n"
+           "Convert it with: iconv -f latin1 -t utf-8" +
+           convert + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::string templ;
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"files, one of them UTF-8",
+       says,
+       {"birds.txt", "plain.txt", "my talk.txt"},
+       "",
+       notice("birds.txt", " birds.txt > new.txt") +
+           notice("my talk.txt", " 'my talk.txt' > new.txt")},
+      {"standard input: the bare filter", says, {"-o", "in.htm", "-"}, latin1, notice("stdin", "")},
+      {"quiet", says, {"-q", "birds.txt"}, "", ""},
+      {"a template that does not say UTF-8", kTemplate, {"birds.txt"}, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("template", c.templ);
+    const ProgramRun r = Run(c.args, {c.input, {}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.err);
+  }
+  // The page holds the bytes as they are.
+  EXPECT_NE(Get("birds.htm").find("Caf\xE9 au lait"), std::string::npos);
+  EXPECT_NE(Get("in.htm").find("Caf\xE9 au lait"), std::string::npos);
 }

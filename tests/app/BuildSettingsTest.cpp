@@ -46,7 +46,7 @@ class BuildSettingsTest : public ::testing::Test {
 TEST_F(BuildSettingsTest, MissingFileWarnsThenHoldsTheOptionsOfThePage) {
   const ProgramRun r = Run({"--settings", "s.conf", "birds.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "Warning\nThe configuration file \"s.conf\" cannot be found\n");
+  EXPECT_EQ(r.err, "glenvor-build: Warning\nThe configuration file \"s.conf\" cannot be found\n");
   EXPECT_FALSE(PageHas(kShowAllButton));
   EXPECT_TRUE(PageHas("<script>//start(0);</script>"));
   EXPECT_EQ(Get("s.conf"),

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,6 +70,13 @@ TEST(LineSources, SplitLikeSplitLines) {
       EXPECT_EQ(ReadAll(source), want)
           << "chunk " << chunk << ", text of " << text.size() << " bytes";
     }
+    // The same through a descriptor opened elsewhere, which stays open.
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    {
+      FileLineSource source(fd, "stdin", 3);
+      EXPECT_EQ(ReadAll(source), want) << "descriptor, text of " << text.size() << " bytes";
+    }
+    EXPECT_EQ(::close(fd), 0);
   }
   std::remove(path.c_str());
 }
@@ -79,6 +88,17 @@ TEST(FileLineSource, WhatCannotBeOpened) {
     ADD_FAILURE() << "a folder was opened";
   } catch (const FileError& e) {
     EXPECT_STREQ(e.what(), "Cannot open file /tmp");
+    EXPECT_EQ(e.Errno(), EISDIR);
+  }
+  // A descriptor that cannot be read names the source as told.
+  try {
+    FileLineSource source(-1, "stdin");
+    std::string_view line;
+    source.Next(line);
+    ADD_FAILURE() << "a closed descriptor was read";
+  } catch (const FileError& e) {
+    EXPECT_STREQ(e.what(), "Cannot open file stdin");
+    EXPECT_EQ(e.Errno(), EBADF);
   }
 }
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -206,6 +208,37 @@ TEST(ComposePage, TitleReplacedEverywhereOtherPlaceholdersOnlyInTemplate) {
             R"(var pane1 = "<h2>S T</h2> x @STYLE@ @DELAY@ @TCLR@ T";)");
 }
 
+// The title stands as it is in the template and the heading; inside a pane
+// string it is escaped as the slide text around it is.
+TEST(ComposePage, TitleInAPaneIsEscapedAsSlideText) {
+  struct Case {
+    const char* what;
+    std::string heading;  // the heading line giving the title
+    std::string title;
+    std::string inPane;
+  };
+  const std::vector<Case> cases = {
+      {"quotes and backslashes", R"(<H1>Say "hi" \o/</H1>)", R"(Say "hi" \o/)",
+       R"(Say \"hi\" \\o/)"},
+      {"a script end and a comment opener", "<H1>a </Script> <!-- b</H1>", "a </Script> <!-- b",
+       R"(a <\/Script> <\!-- b)"},
+      {"a plain title", "<H1>Birds</H1>", "Birds", "Birds"},
+      {"the first slide's heading as title", "no title", R"(S "@TITLE@" \)", R"(S \"@TITLE@\" \\)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Lines source = {c.heading, "head: @TITLE@",   "------", R"(S "@TITLE@" \)", "x @TITLE@",
+                          "",        "T @TITLE@@TITLE@"};
+    const Lines page = Compose(source, "", "<title>@TITLE@</title>");
+    EXPECT_EQ(page.at(0), "<title>" + c.title + "</title>");
+    EXPECT_EQ(page.at(2), "head: " + c.title);
+    const std::size_t script = IndexOf(page, R"(<script type="text/javascript">)");
+    EXPECT_EQ(page.at(script + 1),
+              R"(var pane1 = "<h2>S \")" + c.inPane + R"(\" \\</h2> x )" + c.inPane + "\";");
+    EXPECT_EQ(page.at(script + 2), "var pane2 = \"<h2>T " + c.inPane + c.inPane + "</h2>\";");
+  }
+}
+
 TEST(ComposePage, NoSlidesAndNoTitle) {
   const Lines page = Compose({"a @TITLE@ b", "------", "", "", ""}, "", "");
   EXPECT_EQ(page.at(0), "a  b");
@@ -348,6 +381,76 @@ TEST_F(BuildPresentationTest, BytesPassThrough) {
             "var pane1 = \"<h2>S " + odd + "</h2> <ul><li>" + odd + " </ul>" + odd + "\";");
 }
 
+// The page is written byte for byte all the same; the result names the first
+// source line that is not UTF-8 only when the template says UTF-8.
+TEST_F(BuildPresentationTest, FirstLineThatIsNotUtf8) {
+  const std::string says = "<meta charset=\"utf-8\">\r\n<title>@TITLE@</title>\r\n";
+  const std::string latin1 = "caf\xE9";
+  const std::string utf8 = "caf\xC3\xA9";
+  struct Case {
+    const char* what;
+    std::string templ;
+    Lines source;
+    std::size_t line;
+  };
+  const std::vector<Case> cases = {
+      {"all UTF-8", says, {"<H1>" + utf8 + "</H1>", "------", "S", utf8, "", "T"}, 0},
+      {"in the title, among the lines looked ahead at",
+       says,
+       {"<H1>" + latin1 + "</H1>", "------", "S", "x", "", "T " + latin1},
+       1},
+      {"in the separator line", says, {"h", "------ " + latin1, "S", "x", "y"}, 2},
+      {"the first of two, after empty lines",
+       says,
+       {"h", "------", "", "", "S", "", "T", "* " + latin1, "", latin1},
+       8},
+      {"cp1252 quotes in the last line", says, {"------", "S", "x", "y", "\x93z\x94"}, 5},
+      {"a template without a declaration",
+       "<title>@TITLE@</title>\r\n",
+       {"------", latin1, "x", "y", "z"},
+       0},
+      {"a declaration of another charset",
+       "<meta charset=\"windows-1252\">\r\n",
+       {"------", latin1, "x", "y", "z"},
+       0},
+  };
+  Put("style", "<meta charset=\"utf-8\">");  // the style is no template
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("template", c.templ);
+    recorder_.events.clear();
+    const BuildResult result = Build(c.source);
+    ASSERT_EQ(result.Outcome, BuildOutcome::Done);
+    EXPECT_EQ(result.FirstNonUtf8Line, c.line);
+    EXPECT_EQ(Get("birds.htm"),
+              JoinLines(ComposePage(c.source, "<meta charset=\"utf-8\">\r\n", c.templ, {}, {})));
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
+  }
+}
+
+TEST(NotUtf8Message, NamesTheLineAndTheCommand) {
+  EXPECT_EQ(NotUtf8Message("talks/birds.txt", 12),
+            "The text is not UTF-8 (first at line 12),|but the template declares the page UTF-8, "
+            "so accented letters will show wrong.|Convert it with: iconv -f latin1 -t utf-8 "
+            "talks/birds.txt > new.txt");
+  // The command stays one word per file name, whatever the name holds; a
+  // text without a file (standard input) gets the bare filter.
+  struct Case {
+    std::string path, command;
+  };
+  const Case cases[] = {
+      {"/home/me/My talk.txt", "iconv -f latin1 -t utf-8 '/home/me/My talk.txt' > new.txt"},
+      {"it's.txt", R"(iconv -f latin1 -t utf-8 'it'\''s.txt' > new.txt)"},
+      {"-odd.txt", "iconv -f latin1 -t utf-8 ./-odd.txt > new.txt"},
+      {"a$b;c.txt", "iconv -f latin1 -t utf-8 'a$b;c.txt' > new.txt"},
+      {"", "iconv -f latin1 -t utf-8"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = NotUtf8Message(c.path, 1);
+    EXPECT_EQ(message.substr(message.rfind('|') + 1), "Convert it with: " + c.command) << c.path;
+  }
+}
+
 TEST_F(BuildPresentationTest, FourLinesAreNotEnough) {
   // No side files: nothing may even be read.
   const BuildResult result = Build({"<H1>a</H1>", "------", "S", "x"});
@@ -391,6 +494,56 @@ TEST_F(BuildPresentationTest, SideFileMissingOrNotAFile) {
     EXPECT_EQ(Get("birds.htm"), "old page");
     EXPECT_FALSE(fs::exists("birds.BAK"));
   }
+}
+
+TEST_F(BuildPresentationTest, SideFilesByPathAndThePageIntoADescriptor) {
+  // Side files from another folder; the page into an open file, where the
+  // old page at the output path stays as it is and no backup is made.
+  Put("style", "unused");
+  fs::create_directory("side");
+  Put("side/st", kStyle);
+  Put("side/tpl", kTemplate);
+  Put("birds.htm", "old page");
+  const int fd = ::open("piped", O_RDWR | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  PresentationRequest request;
+  request.SourceLines = std::make_shared<const Lines>(kBirds);
+  request.OutputPath = "birds.htm";
+  request.BaseName = "birds";
+  request.Settings = &settings_;
+  request.StylePath = "side/st";
+  request.TemplatePath = "side/tpl";
+  request.OutputDescriptor = fd;
+  const BuildResult result = BuildPresentation(request, recorder_.Callbacks());
+  ::close(fd);
+  EXPECT_EQ(result.Outcome, BuildOutcome::Done);
+  EXPECT_EQ(result.Status, "Done : birds.htm");
+  EXPECT_EQ(Get("piped"), JoinLines(ComposePage(kBirds, kStyle, kTemplate, {}, {})));
+  EXPECT_EQ(Get("birds.htm"), "old page");
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.htm", "piped", "side"}));
+  EXPECT_EQ(settings_.calls.size(), 4u);
+
+  // A descriptor that takes nothing: the first failed write is the error.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[0]);
+  const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+  settings_.calls.clear();
+  request.OutputPath = "standard output";
+  request.OutputDescriptor = ends[1];
+  const BuildResult broken = BuildPresentation(request, recorder_.Callbacks());
+  std::signal(SIGPIPE, oldHandler);
+  ::close(ends[1]);
+  EXPECT_EQ(broken.Outcome, BuildOutcome::Failure);
+  EXPECT_EQ(broken.Error, "Cannot create file standard output");
+  EXPECT_EQ(broken.ErrorNumber, EPIPE);
+  EXPECT_TRUE(settings_.calls.empty());
+
+  // A missing side file by path: the reason rides along.
+  request.StylePath = "side/none";
+  const BuildResult missing = BuildPresentation(request, recorder_.Callbacks());
+  EXPECT_EQ(missing.Error, "Cannot open file side/none");
+  EXPECT_EQ(missing.ErrorNumber, ENOENT);
 }
 
 TEST_F(BuildPresentationTest, BackupRotation) {

@@ -1,3 +1,4 @@
+#include "builder/SlidePass.h"
 #include "builder/SlideScript.h"
 #include "support/Deck.h"
 
@@ -166,6 +167,25 @@ TEST(SlideScript, SlideLines) {
       {"the last slide ends the same with a final empty line",
        {"S", "* a", ""},
        {R"(var pane1 = "<h2>S</h2> <ul><li>a</ul>";)"}},
+      // Neither may end the page's script element nor make the parser swallow it.
+      {"a closing script tag in any letter case, heading and content",
+       {"</script> and </SCRIPT >", "x </ScRiPt", "</scripts>"},
+       {R"(var pane1 = "<h2><\/script> and <\/SCRIPT ></h2> x <\/ScRiPt <br><\/scripts>";)"}},
+      {"a comment opener, also before a script tag",
+       {"S", "<!-- <script> -->", "<!--"},
+       {R"(var pane1 = "<h2>S</h2> <\!-- <script> --> <br><\!--";)"}},
+      {"in list items and continuation lines",
+       {"S", "* </script>", "+ <!--x", "  </script"},
+       {R"(var pane1 = "<h2>S</h2> <ul><li><\/script> </ul><ol><li><\!--x </ol>  <\/script";)"}},
+      {"right after another '<', and next to quotes and backslashes",
+       {"<</script>", R"("</script>"\<!--\)"},
+       {R"(var pane1 = "<h2><<\/script></h2> \"<\/script>\"\\<\!--\\";)"}},
+      {"near misses stay as typed",
+       {"S", "</scrip", "<!-", "<! --", "</ script", "< /script", "<script>", "</s", "<!", "<"},
+       {R"(var pane1 = "<h2>S</h2> </scrip <br><!- <br><! -- <br></ script <br>< /script <br><script> <br></s <br><! <br><";)"}},
+      {"a typed backslash before the slash is doubled, not taken for an escape",
+       {"S", R"(<\/script> <\!--)"},
+       {R"(var pane1 = "<h2>S</h2> <\\/script> <\\!--";)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,6 +203,41 @@ TEST(SlideScript, QuotesAndBackslashesShowAsTyped) {
       R"(var pane1 = "<h2>Say \"hi\" \\o/</h2> C:\\users\\me <br>ends in \\ <ul><li>\\\"both\\\" </ul>  \"cont\"";)");
   // The title is page text, not script: nothing is escaped.
   EXPECT_EQ(s.Title, R"(Say "hi" \o/)");
+}
+
+// Every escape wherever it falls among sixteen-byte blocks, in text full of
+// other tags: the wide scan must neither miss nor invent one.
+TEST(ScriptEscaped, EveryEscapeAtEveryPlace) {
+  struct Case {
+    std::string typed, written;
+  };
+  const Case cases[] = {
+      {"</script>", R"(<\/script>)"},
+      {"</SCRIPT", R"(<\/SCRIPT)"},
+      {"<!--", R"(<\!--)"},
+      {"\"", R"(\")"},
+      {"\\", R"(\\)"},
+      {"</scrip", "</scrip"},
+      {"<!-", "<!-"},
+      {"</b><!x", "</b><!x"},
+  };
+  const std::string filler = "<b>a</b> <s>c</s> <!-d> ";
+  const auto cut = [&](std::size_t n) {
+    std::string text;
+    while (text.size() < n) text += filler;
+    return text.substr(0, n);
+  };
+  for (const auto& c : cases) {
+    for (std::size_t before = 0; before <= 40; ++before) {
+      for (std::size_t after = 0; after <= 20; ++after) {
+        const std::string head = cut(before);
+        const std::string tail = cut(after);
+        ASSERT_EQ(ScriptEscaped(head + c.typed + tail), head + c.written + tail)
+            << c.typed << " after " << before << ", before " << after;
+      }
+    }
+  }
+  EXPECT_EQ(ScriptEscaped(""), "");
 }
 
 TEST(SlideScript, BytesPassThrough) {

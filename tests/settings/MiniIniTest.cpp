@@ -437,13 +437,15 @@ TEST(SettingsFilePath, FollowsTheNameRules) {
 }
 
 TEST(SettingsFilePath, ConstructorUsesTheProgramAndTheAliases) {
+  const SettingsFiles own = LocateSettings(ProgramPath(), SystemSettingsFacts());
+  ASSERT_FALSE(FileExists(own.ReadFrom)) << "a settings file for the test program";
   std::vector<std::string> infos;
   {
     TMiniIni ini("", [&](const std::string& m) { infos.push_back(m); });
-    EXPECT_EQ(ini.name(), ChangeFileExt(ProgramPath(), ".conf"));
+    EXPECT_EQ(ini.name(), own.SaveTo);
   }
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_NE(infos[0].find(ChangeFileExt(ProgramPath(), ".conf")), std::string::npos);
+  EXPECT_NE(infos[0].find(own.SaveTo), std::string::npos);
   // No alias file lies beside the test program.
   EXPECT_THROW(TMiniIni("nosuchalias"), AliasError);
 }

@@ -1,10 +1,12 @@
 #include "support/RunProgram.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "util/Files.h"
 
@@ -12,49 +14,78 @@ namespace glenvor::test {
 
 namespace {
 
-// An unlinked temporary file that takes one output stream.
+// An unlinked temporary file that takes one stream.
 int CaptureFile() {
   char pattern[] = "/tmp/glenvor-run-XXXXXX";
   const int fd = ::mkstemp(pattern);
-  if (fd >= 0) ::unlink(pattern);
+  if (fd < 0) throw FileError("Cannot create file /tmp/glenvor-run-XXXXXX");
+  ::unlink(pattern);
   return fd;
 }
 
 std::string ReadAll(int fd) {
   std::string text;
   char buf[4096];
-  ::lseek(fd, 0, SEEK_SET);
-  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, std::size_t(n));
-  ::close(fd);
+  for (ssize_t n; (n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(text.size()))) > 0;)
+    text.append(buf, std::size_t(n));
   return text;
 }
 
 }  // namespace
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& folder) {
-  const int out = CaptureFile();
-  const int err = CaptureFile();
-  if (out < 0 || err < 0) throw FileError("Cannot create file /tmp/glenvor-run-XXXXXX");
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& args,
+                               const std::string& folder, const ProgramSetup& setup) {
+  const int in = CaptureFile();
+  if (::write(in, setup.input.data(), setup.input.size()) !=
+      static_cast<ssize_t>(setup.input.size()))
+    throw FileError("Cannot create file /tmp/glenvor-run-XXXXXX");
+  ::lseek(in, 0, SEEK_SET);
+  out_ = CaptureFile();
+  err_ = CaptureFile();
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  const pid_t pid = ::fork();
-  if (pid == 0) {
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    for (const auto& e : setup.env) ::putenv(const_cast<char*>(e.c_str()));
     if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
+    ::dup2(in, 0);
+    ::dup2(out_, 1);
+    ::dup2(err_, 2);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  ::close(in);
+}
+
+StartedProgram::~StartedProgram() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (out_ >= 0) ::close(out_);
+  if (err_ >= 0) ::close(err_);
+}
+
+std::string StartedProgram::ErrSoFar() const { return ReadAll(err_); }
+
+ProgramRun StartedProgram::Finish() {
   ProgramRun run;
   int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    run.status = WEXITSTATUS(status);
-  run.out = ReadAll(out);
-  run.err = ReadAll(err);
+  if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) {
+    if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  }
+  pid_ = -1;
+  run.out = ReadAll(out_);
+  run.err = ReadAll(err_);
   return run;
+}
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& folder, const ProgramSetup& setup) {
+  return StartedProgram(program, args, folder, setup).Finish();
 }
 
 }  // namespace glenvor::test

@@ -2,6 +2,8 @@
 // Runs a program as a child process and takes what it printed and its exit
 // status.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -9,11 +11,39 @@ namespace glenvor::test {
 
 struct ProgramRun {
   int status = -1;  // the exit status; -1 when it did not exit normally
+  int signal = 0;   // the signal that ended it, or 0
   std::string out, err;
 };
 
-// Runs `program` with `args` in the folder `folder`, with no shell between.
+// How to run it beyond its arguments.
+struct ProgramSetup {
+  std::string input;             // its standard input
+  std::vector<std::string> env;  // NAME=VALUE set (or replaced) in its environment
+};
+
+// A program started in the background, its output gathered in files.
+class StartedProgram {
+ public:
+  // Runs `program` with `args` in the folder `folder`, with no shell between.
+  StartedProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::string& folder, const ProgramSetup& setup = {});
+  // Ends a program still running (SIGKILL) and waits for it.
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // What it wrote to standard error so far.
+  std::string ErrSoFar() const;
+  // Waits for its end.
+  ProgramRun Finish();
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1;
+};
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& folder);
+                      const std::string& folder, const ProgramSetup& setup = {});
 
 }  // namespace glenvor::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "support/TempDir.h"
@@ -26,8 +27,14 @@ TEST(Files, FailuresNameTheFile) {
     FAIL() << "no error";
   } catch (const FileError& e) {
     EXPECT_EQ(std::string(e.what()), "Cannot open file " + missing);
+    EXPECT_EQ(e.Errno(), ENOENT);
   }
-  EXPECT_THROW(ReadFileBytes(dir.Path()), FileError);  // a directory
+  try {
+    ReadFileBytes(dir.Path());
+    FAIL() << "a directory was read";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.Errno(), EISDIR);
+  }
   EXPECT_FALSE(FileExists(dir.Path()));
   EXPECT_FALSE(FileExists(missing));
 }

@@ -27,6 +27,9 @@ MainServices DefaultMainServices() {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
                           ShowBytes(message));
   };
+  s.Choose = [](const std::string& message, const std::string& first, const std::string& second) {
+    return RunMessageDialog(dkChoice, message, first, second);
+  };
   s.ChooseColour = [](Color initial) -> std::optional<Color> {
     const QColor chosen = QColorDialog::getColor(ToQColor(initial), QApplication::activeWindow(),
                                                  QString(), QColorDialog::DontUseNativeDialog);

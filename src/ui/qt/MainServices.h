@@ -20,6 +20,10 @@ namespace glenvor::qt {
 struct MainServices : DialogFunctions {
   // The application's error box for a failed command.
   std::function<void(const std::string& message)> ShowError;
+  // The Choice dialog with two answers; true for the first.
+  std::function<bool(const std::string& message, const std::string& first,
+                     const std::string& second)>
+      Choose;
   // The colour dialog opened on `initial`; no value when cancelled.
   std::function<std::optional<Color>(Color initial)> ChooseColour;
   // The desktop's picture of `area` (global coordinates) as if `window`
@@ -27,12 +31,12 @@ struct MainServices : DialogFunctions {
   std::function<QImage(QWidget* window, const QRect& area)> DesktopPicture;
   // Opens a page or a folder in the desktop's browser or file manager.
   std::function<void(const QUrl& url)> OpenUrl;
-  // The settings file; empty for the one beside the program.
+  // The settings file; empty for the program's own (LocateSettings).
   std::string SettingsPath;
 };
 
 // The program's own dialogs, Qt's error box and colour dialog, and the
-// settings file beside the program.
+// program's own settings file.
 MainServices DefaultMainServices();
 
 }  // namespace glenvor::qt

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -29,11 +30,13 @@
 #include "skin/shades.h"
 #include "ui/PickedSource.h"
 #include "ui/Placement.h"
+#include "ui/StartFile.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/QtCallbacks.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/System.h"
+#include "util/Version.h"
 
 namespace glenvor {
 
@@ -321,12 +324,33 @@ void TfMain::FormPaint() {
     p.drawImage(0, 0, canvas_);
 }
 
-void TfMain::FormDestroy() {
-  if (destroyed_ || !Settings) return;
-  destroyed_ = true;
+void TfMain::StoreClosingSettings() {
   Settings->WriteString("Directory", Directory());
   SkinStore();
   Settings->StoreBounds(*this);
+}
+
+bool TfMain::FormCloseQuery() {
+  if (destroyed_ || !Settings) return true;
+  StoreClosingSettings();
+  try {
+    Settings->Save();
+    return true;
+  } catch (const std::exception& e) {
+    if (!services_.Choose(std::string("The settings cannot be saved|") + e.what() +
+                              "||Quit anyway and lose the changes?",
+                          "Quit anyway", "Stay"))
+      return false;
+    // Given up: the release must not try again once the window is gone.
+    Settings->Changed = false;
+    return true;
+  }
+}
+
+void TfMain::FormDestroy() {
+  if (destroyed_ || !Settings) return;
+  destroyed_ = true;
+  StoreClosingSettings();
   SkinRelease();
   try {
     Settings->Save();
@@ -378,6 +402,7 @@ void TfMain::flbClick() {
     return;
   }
   OutputPath = PagePath(name);
+  sourcePath_ = name;
   donePage_.clear();
   ShowPreview(reader->Bytes(), reader->Done(), reader->Lines());
   filePicked_ = true;
@@ -475,20 +500,23 @@ void TfMain::buCreateClick() {
 
   // Held: a pick meanwhile takes up other bytes.
   const std::shared_ptr<const std::string> bytes = sourceBytes_;
-  PresentationOptions options;
-  options.ShowAll = Tag(cbShowAll) == 1;
-  options.Auto = Tag(cbAuto) == 1;
-  options.TabColor = Colours[1];
-  options.SlideColor = Colours[2];
+  PresentationRequest request;
+  request.OutputPath = OutputPath;
+  request.BaseName = BaseName;
+  request.Options.ShowAll = Tag(cbShowAll) == 1;
+  request.Options.Auto = Tag(cbAuto) == 1;
+  request.Options.TabColor = Colours[1];
+  request.Options.SlideColor = Colours[2];
+  request.Settings = Settings.get();
   const std::string target = OutputPath;
-  const std::string baseName = BaseName;
+  const std::string source = sourcePath_;
 
   const BuilderCallbacks callbacks{services_, qt::BusyCursor, qt::ProcessMessages};
 
   BuildResult result;
   try {
-    BufferLineSource source(*bytes);
-    result = BuildPresentation(source, target, baseName, options, Settings.get(), callbacks);
+    BufferLineSource lines(*bytes);
+    result = BuildPresentation(lines, request, callbacks);
   } catch (const std::exception& e) {
     result.Outcome = BuildOutcome::Failure;
     result.Error = e.what();
@@ -503,6 +531,9 @@ void TfMain::buCreateClick() {
     donePage_ = target;
     SetCreateCaption("Done : ");
   }
+  // Told once per file while the window is open; the page is made all the same.
+  if (result.FirstNonUtf8Line && toldNotUtf8_.insert(source).second)
+    services_.ShowInfo(NotUtf8Message(source, result.FirstNonUtf8Line));
 }
 
 void TfMain::OpenPage() {
@@ -516,6 +547,21 @@ void TfMain::OpenFolder() {
 }
 
 void TfMain::bucancelClick() { close(); }
+
+bool TfMain::OpenStartFile(const std::string& path) {
+  std::string problem = StartFileProblem(path);
+  if (problem.empty()) {
+    const std::string before = Directory();
+    if (!SetDirectory(FolderOf(path))) {
+      problem = "its folder cannot be opened";
+    } else if (!SelectFile(ExtractFileName(path))) {
+      problem = "only visible files ending in .txt can be picked";
+      SetDirectory(before);
+    }
+  }
+  if (!problem.empty()) services_.ShowError("Cannot open file " + path + " (" + problem + ")");
+  return problem.empty();
+}
 
 void TfMain::cbAutoClick(QObject* sender) {
   auto* toggle = qobject_cast<ImageBox*>(sender);
@@ -564,7 +610,9 @@ void TfMain::SpeedButton4Click() {
                      "|Glenvor 2004"
                      "|https://glenvor.invalid"
                      "|"
-                     "|More free 3D effects, skins and other material"
+                     "|Version " +
+                     kVersion +
+                     ". More free 3D effects, skins and other material"
                      "|are waiting on the web pages above.");
 }
 
@@ -655,6 +703,14 @@ bool TfMain::event(QEvent* e) {
     FormActivate();
   }
   return handled;
+}
+
+void TfMain::closeEvent(QCloseEvent* e) {
+  if (!FormCloseQuery()) {
+    e->ignore();
+    return;
+  }
+  QWidget::closeEvent(e);
 }
 
 void TfMain::resizeEvent(QResizeEvent* e) {

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "settings/miniini.h"
@@ -97,6 +98,10 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   // Selects `fileName` in the file list (as a click on it does); false when
   // the list does not hold it.
   bool SelectFile(const std::string& fileName) { return folders_->SelectFile(fileName); }
+  // Opens the folder of `path` (a full path) and picks the file there, as a
+  // click would; a file that cannot be picked is reported and changes
+  // nothing. False when it was not picked.
+  bool OpenStartFile(const std::string& path);
 
   // Handlers.
   void FormCreate();
@@ -104,6 +109,9 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void FormResize();
   void FormPaint();
   void FormDestroy();
+  // The close request: the settings are saved while the window is still
+  // shown; when that fails the user may stay. True when the window may close.
+  bool FormCloseQuery();
   void FormMouseMove(int x, int y);
   void FormMouseDown(Qt::MouseButton button, int x, int y);
   void flbClick();
@@ -142,6 +150,7 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -163,6 +172,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
 
   void BuildControls();
   void BuildKeys();
+  // The closing values: folder, skin numbers, bounds.
+  void StoreClosingSettings();
   void ClearPick();
   // The preview of a file's start; `complete` when it is the whole file.
   void ShowPreview(const std::string& start, bool complete, std::size_t totalLines);
@@ -188,6 +199,9 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   std::string donePage_;          // the page of the last successful Create
   bool popupJustClosed_ = false;  // the drive list's drop-down closed on this key
   qt::ClickState labelClick_;     // on a toggle's label
+  std::string sourcePath_;
+  // Source files already told that their text is not UTF-8.
+  std::set<std::string> toldNotUtf8_;
   bool filePicked_ = false;
   bool building_ = false;
   bool activated_ = false;

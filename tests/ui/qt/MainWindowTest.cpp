@@ -38,7 +38,9 @@
 #include "util/Files.h"
 #include "util/Folders.h"
 #include "util/LineList.h"
+#include "util/Paths.h"
 #include "util/System.h"
+#include "util/Version.h"
 
 namespace glenvor {
 namespace {
@@ -100,6 +102,11 @@ class MainWindowTest : public ::testing::Test {
     s.ShowAlert = [this](const std::string& m) { calls_.push_back({"alert", m}); };
     s.ShowNote = [this](const std::string& m) { calls_.push_back({"note", m}); };
     s.ShowError = [this](const std::string& m) { calls_.push_back({"error", m}); };
+    s.Choose = [this](const std::string& m, const std::string& first, const std::string& second) {
+      calls_.push_back({"choice", m + " [" + first + "/" + second + "]"});
+      shownDuringChoice_ = window_ && window_->isVisible();
+      return chooseFirst_;
+    };
     s.PromptValue = [this](const std::string& caption, const std::string&,
                            const std::string& initial) {
       calls_.push_back({"prompt", caption});
@@ -203,6 +210,8 @@ class MainWindowTest : public ::testing::Test {
   std::deque<std::optional<Color>> colourAnswers_;
   std::function<void()> onPrompt_;
   std::vector<QUrl> opened_;
+  bool chooseFirst_ = false;
+  bool shownDuringChoice_ = false;
   int desktopGrabs_ = 0;
   static inline const QColor kDesktop{10, 120, 200};
 };
@@ -393,8 +402,88 @@ TEST_F(MainWindowTest, HelpAndAbout) {
   EXPECT_EQ(lines[1], "Glenvor 2004");
   EXPECT_EQ(lines[2], "https://glenvor.invalid");
   EXPECT_EQ(lines[3], "");
-  EXPECT_FALSE(lines[4].empty());
+  EXPECT_EQ(lines[4].rfind(std::string("Version ") + kVersion + ". ", 0), 0u) << lines[4];
   EXPECT_FALSE(lines[5].empty());
+}
+
+TEST_F(MainWindowTest, StartFileIsPickedInItsFolder) {
+  WriteSideFiles("talks/");
+  Write("talks/birds.txt", kSource);
+  WriteSettings("birdsShowAll=TRUE\r\n");
+  window_ = std::make_unique<TfMain>(Services());
+  TfMain& w = *window_;
+  EXPECT_TRUE(w.OpenStartFile(Path("talks/birds.txt")));
+  EXPECT_EQ(w.Directory(), Path("talks"));
+  EXPECT_EQ(CurrentDirectory(), Path("talks"));
+  EXPECT_EQ(w.OutputPath, Path("talks/birds.htm"));
+  EXPECT_EQ(w.SourceLines(), SplitLines(kSource));
+  EXPECT_TRUE(w.buCreate->isEnabled());
+  EXPECT_EQ(Tag(w.cbShowAll), 1);
+  // Shown, it checks the side files of the start file's folder.
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_TRUE(w.FilesFound);
+  EXPECT_TRUE(calls_.empty()) << ::testing::PrintToString(calls_);
+}
+
+TEST_F(MainWindowTest, StartFileThatCannotBePickedChangesNothing) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("talks/notes.md", kSource);
+  Write("talks/.hidden.txt", kSource);
+  Write("talks/birds.txt", kSource);
+  fs::create_directory(Path("talks/folder.txt"));
+  const struct {
+    std::string name, reason;
+  } cases[] = {
+      {"talks/gone.txt", "No such file or directory"},
+      {"gone/birds.txt", "No such file or directory"},
+      {"talks/folder.txt", "Is a directory"},
+      {"talks/notes.md", "only visible files ending in .txt can be picked"},
+      {"talks/.hidden.txt", "only visible files ending in .txt can be picked"},
+  };
+  window_ = std::make_unique<TfMain>(Services());
+  TfMain& w = *window_;
+  for (const auto& c : cases) {
+    calls_.clear();
+    EXPECT_FALSE(w.OpenStartFile(Path(c.name))) << c.name;
+    EXPECT_EQ(
+        calls_,
+        (std::vector<Call>{{"error", "Cannot open file " + Path(c.name) + " (" + c.reason + ")"}}));
+    EXPECT_EQ(w.Directory(), root_) << c.name;
+    EXPECT_EQ(CurrentDirectory(), root_) << c.name;
+    EXPECT_FALSE(w.buCreate->isEnabled()) << c.name;
+    EXPECT_EQ(w.SourceLines().size(), 22u) << c.name;  // still the help text
+  }
+}
+
+TEST_F(MainWindowTest, SettingsThatCannotBeSavedAreToldBeforeTheWindowGoes) {
+  WriteSideFiles();
+  // A plain file where the settings' folder should be: even root cannot save.
+  Write("plain", "x");
+  settingsPath_ = Path("plain/glenvor.conf");
+  TfMain& w = Start();
+  calls_.clear();
+  const std::string choice = "The settings cannot be saved|Cannot create file " + settingsPath_ +
+                             " (Not a directory)||Quit anyway and lose the changes? [Quit "
+                             "anyway/Stay]";
+
+  chooseFirst_ = false;  // Stay
+  QTest::mouseClick(w.bucancel, Qt::LeftButton);
+  EXPECT_EQ(calls_, (std::vector<Call>{{"choice", choice}}));
+  EXPECT_TRUE(shownDuringChoice_);
+  EXPECT_TRUE(w.isVisible());
+
+  calls_.clear();
+  chooseFirst_ = true;  // Quit anyway
+  QTest::keyClick(&w, Qt::Key_Escape);
+  EXPECT_EQ(calls_, (std::vector<Call>{{"choice", choice}}));
+  EXPECT_TRUE(shownDuringChoice_);
+  EXPECT_FALSE(w.isVisible());
+  // Not tried again, nor reported again, once the window has gone.
+  window_.reset();
+  EXPECT_EQ(calls_.size(), 1u);
 }
 
 TEST_F(MainWindowTest, FileListShowsTheFoldersTextFilesByName) {
@@ -554,6 +643,39 @@ TEST_F(MainWindowTest, CreateWritesThePageAndRemembersTheOptions) {
   EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + page);
   EXPECT_TRUE(
       std::none_of(calls_.begin(), calls_.end(), [](const Call& c) { return c.kind == "error"; }));
+}
+
+TEST_F(MainWindowTest, TextNotUtf8IsToldOncePerFileWhileTheWindowIsOpen) {
+  Write("style", kStyle);
+  Write("template", std::string("<meta charset=\"utf-8\">\r\n") + kTemplate);
+  WriteSettings("");
+  const std::string latin1 = std::string(kSource) + "Caf\xE9 au lait\r\n";
+  for (const char* name : {"birds.txt", "other.txt", "third.txt"}) Write(name, latin1);
+  Write("plain.txt", std::string(kSource) + "Caf\xC3\xA9 au lait\r\n");
+  TfMain& w = Start();
+  calls_.clear();
+  const auto create = [&](const std::string& name) {
+    Pick(name);
+    QTest::mouseClick(w.buCreate, Qt::LeftButton);
+    EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + Path(ChangeFileExt(name, ".htm")));
+  };
+  // Two Creates, another file, the first again, and a UTF-8 file.
+  for (const char* name : {"birds.txt", "birds.txt", "other.txt", "birds.txt", "plain.txt"})
+    create(name);
+  const auto told = [&](const std::string& name) {
+    return Call{"info",
+                "The text is not UTF-8 (first at line 9),|but the template declares the page "
+                "UTF-8, so accented letters will show wrong.|Convert it with: iconv -f latin1 -t "
+                "utf-8 " +
+                    Path(name) + " > new.txt"};
+  };
+  EXPECT_EQ(calls_, (std::vector<Call>{told("birds.txt"), told("other.txt")}));
+
+  // A template that does not say UTF-8 gives no notice.
+  Write("template", kTemplate);
+  calls_.clear();
+  create("third.txt");
+  EXPECT_EQ(calls_, std::vector<Call>{});
 }
 
 TEST_F(MainWindowTest, CreateFailureShowsTheErrorBox) {

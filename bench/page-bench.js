@@ -1,0 +1,213 @@
+#!/usr/bin/env node
+// Measures the sample page in headless Chromium on generated talks of
+// several sizes: how long after navigation start slide 1 is on screen
+// (beside the time the browser takes to read the same page when the
+// template's script does nothing), how long Next takes, how long Show All
+// takes to show the slides, and how long going back from Show All takes.
+// Usage: see bench/page-bench.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { pathToFileURL } = require('url');
+
+// Chromium started as the page test starts it.
+const { launchChromium } = require(path.join(__dirname, '..', 'tests', 'e2e', 'chromium'));
+
+function usage() {
+  console.error('usage: page-bench.js GLENVOR_BUILD EXAMPLES_DIR NODE_MODULES [SLIDES...]');
+  process.exit(2);
+}
+
+const [builder, examples, nodeModules, ...countArgs] = process.argv.slice(2);
+if (!builder || !examples || !nodeModules) usage();
+const counts = countArgs.length ? countArgs.map(Number) : [1000, 10000, 50000];
+if (counts.some((n) => !(n >= 1))) usage();
+const { chromium } = require(path.join(nodeModules, 'playwright-core'));
+
+// A deterministic talk of `slides` slides that uses every mark of the
+// format: headings, bullets, numbered items, continued lines, paragraph
+// ends, inline markup and quotes.
+function talk(slides) {
+  let seed = 12345;
+  const next = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed / 2147483648;
+  };
+  const words = ['robin', 'wren', 'sparrow', 'thrush', 'garden', 'winter', 'seeds', 'feeder',
+    'nest', 'branch', 'song', '"quoted"', '<b>bold</b>', '&amp;', 'hedge', 'berries', 'morning',
+    'flight', 'feather', 'window'];
+  const phrase = (n) => Array.from({ length: n }, () => words[Math.floor(next() * words.length)])
+    .join(' ');
+  const lines = ['<H1>Birds of the garden</H1>', '<p class="subtitle">A long talk</p>', '------'];
+  for (let k = 1; k <= slides; k++) {
+    lines.push(`Slide ${k}: ${phrase(2)}`);
+    const body = 4 + Math.floor(next() * 8);
+    for (let l = 0; l < body; l++) {
+      const mark = ['* ', '+ ', ' ', '', ''][Math.floor(next() * 5)];
+      lines.push(mark + phrase(4 + Math.floor(next() * 8)) + (next() < 0.2 ? '/' : ''));
+    }
+    lines.push('');
+  }
+  return lines.join('\r\n') + '\r\n';
+}
+
+// A template whose script does nothing: what is left is the browser reading
+// the page and running the lines that the builder writes.
+const IDLE_TEMPLATE = ['<!DOCTYPE html>', '<html><head><title>@TITLE@</title>',
+  '<style>@STYLE@</style>', '<script>',
+  'function tab(caption, html) {}', 'function tabstrip() {}',
+  'tabstrip.prototype.add = function (t) {};', 'tabstrip.prototype.write = function () {};',
+  'function bumpix() {}', 'function previousix() {}', 'function showAllAtOnce() {}',
+  '</script></head><body>'].join('\n');
+
+function buildPage(dir, slides, idle) {
+  fs.cpSync(examples, dir, { recursive: true, filter: (src) => !/\.(htm|BAK|txt)$/.test(src) });
+  if (idle) fs.writeFileSync(path.join(dir, 'template'), IDLE_TEMPLATE);
+  fs.writeFileSync(path.join(dir, 'talk.txt'), talk(slides));
+  execFileSync(builder, ['--show-all', '--no-auto', 'talk.txt'], { cwd: dir, stdio: 'ignore' });
+  return path.join(dir, 'talk.htm');
+}
+
+// Milliseconds from navigation start to the end of reading the page, with
+// a template whose script does nothing.
+async function idleReading(browser, slides) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'glenvor-page-bench-'));
+  try {
+    const page = buildPage(dir, slides, true);
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const tab = await context.newPage();
+    await tab.goto(pathToFileURL(page).href, { waitUntil: 'domcontentloaded', timeout: 600000 });
+    const ms = await tab.evaluate(() =>
+      performance.getEntriesByType('navigation')[0].domContentLoadedEventStart);
+    await context.close();
+    return ms;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// In the page: whether slide k's heading is rendered (it may lie below the
+// window's bottom edge: the sample page of old put it there).
+function installProbe() {
+  window.benchSlideShown = (k) => {
+    const want = `Slide ${k}:`;
+    for (const h of document.querySelectorAll('form h2')) {
+      if (h.textContent.startsWith(want) && h.checkVisibility()) return true;
+    }
+    return false;
+  };
+  // Calls back once the frame after the current task has been painted.
+  window.benchAfterFrame = (done) => requestAnimationFrame(() => {
+    const c = new MessageChannel();
+    c.port1.onmessage = () => done(performance.now());
+    c.port2.postMessage(0);
+  });
+  // Time (from navigation start) of the first painted frame that shows slide 1.
+  window.benchFirstSlide = null;
+  const poll = () => requestAnimationFrame(() => {
+    if (document.body && window.benchSlideShown(1)) {
+      const c = new MessageChannel();
+      c.port1.onmessage = () => { window.benchFirstSlide = performance.now(); };
+      c.port2.postMessage(0);
+    } else {
+      poll();
+    }
+  });
+  poll();
+}
+
+// In the page: runs `call` (a button's function), then waits for frames
+// until `shown` holds. Returns the work it took in milliseconds (script,
+// style and layout, then painting the frame; waiting for the frame to start
+// left out) and the time until the frame that shows it.
+function pressAndWait([call, slides]) {
+  return new Promise((resolve) => {
+    const button = document.querySelector(`div.next[onclick='${call}']`);
+    const shown = () => slides.every((k) => window.benchSlideShown(k));
+    const t0 = performance.now();
+    button.click();
+    void document.body.offsetHeight;
+    const sync = performance.now() - t0;
+    let frames = 0;
+    const frame = () => requestAnimationFrame(() => {
+      const start = performance.now();
+      frames++;
+      const c = new MessageChannel();
+      c.port1.onmessage = () => {
+        const end = performance.now();
+        if (shown() || frames > 600) {
+          resolve({ work: sync + (end - start), total: end - t0, frames, ok: shown() });
+        } else {
+          frame();
+        }
+      };
+      c.port2.postMessage(0);
+    });
+    frame();
+  });
+}
+
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const ms = (x) => (x >= 1000 ? `${(x / 1000).toFixed(2)} s` : `${x.toFixed(1)} ms`);
+
+async function measure(browser, slides) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'glenvor-page-bench-'));
+  try {
+    const page = buildPage(dir, slides);
+    const megabytes = fs.statSync(page).size / 1e6;
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+    const tab = await context.newPage();
+    tab.setDefaultTimeout(600000);
+    const errors = [];
+    tab.on('pageerror', (e) => errors.push(e.message));
+    await tab.addInitScript(installProbe);
+    await tab.goto(pathToFileURL(page).href, { waitUntil: 'commit' });
+    await tab.waitForFunction(() => window.benchFirstSlide !== null, null, { polling: 100 });
+    const first = await tab.evaluate(() => window.benchFirstSlide);
+    await tab.waitForLoadState('load');
+
+    // Next, several times from slide 1 on: the slowest and the middle one.
+    const next = [];
+    for (let k = 2; k <= Math.min(slides, 12); k++) {
+      next.push(await tab.evaluate(pressAndWait, ['bumpix()', [k]]));
+    }
+    const shownSlide = Math.min(slides, 12);
+    const all = await tab.evaluate(pressAndWait,
+      ['showAllAtOnce()', [shownSlide, Math.min(slides, shownSlide + 1)]]);
+    const back = await tab.evaluate(pressAndWait, ['showAllAtOnce()', [shownSlide]]);
+    const again = await tab.evaluate(pressAndWait,
+      ['showAllAtOnce()', [shownSlide, Math.min(slides, shownSlide + 1)]]);
+    await context.close();
+
+    const works = next.map((r) => r.work);
+    const failed = [...next, all, back, again].some((r) => !r.ok);
+    console.log(`${String(slides).padStart(6)} slides, page ${megabytes.toFixed(1)} MB`);
+    console.log(`  slide 1 shown       ${ms(first)} after navigation start`
+      + ` (the page read with an idle template: ${ms(await idleReading(browser, slides))})`);
+    console.log(`  Next                ${ms(median(works))} median,`
+      + ` ${ms(Math.max(...works))} at most (work per frame)`);
+    console.log(`  Show All            ${ms(all.total)} until the slides are on screen`);
+    console.log(`  back from Show All  ${ms(back.total)} until the slide is on screen`
+      + ` (work ${ms(back.work)})`);
+    console.log(`  Show All again      ${ms(again.total)}`);
+    if (failed) console.log('  WARNING: a slide did not appear where it should');
+    if (errors.length) console.log(`  script errors: ${errors.join('; ')}`);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+(async () => {
+  const browser = await launchChromium(chromium);
+  try {
+    for (const n of counts) await measure(browser, n);
+  } finally {
+    await browser.close();
+  }
+})().catch((e) => {
+  console.error(`page-bench: ${e.message.split('\n')[0]}`);
+  process.exit(1);
+});

@@ -1,0 +1,308 @@
+#include "app/cli/BuildRun.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/cli/CommandLine.h"
+#include "app/cli/Interrupt.h"
+#include "app/cli/PdfPrint.h"
+#include "app/cli/Process.h"
+#include "app/cli/Watch.h"
+#include "builder/FileOptions.h"
+#include "builder/LineSource.h"
+#include "builder/Presentation.h"
+#include "settings/miniini.h"
+#include "util/Files.h"
+#include "util/Paths.h"
+#include "util/TextUtil.h"
+
+namespace glenvor {
+
+namespace cli {
+namespace {
+
+// Several saves in quick succession (an editor writing a file and its
+// backup) make one build; a build is never put off longer than kLongest.
+constexpr std::chrono::milliseconds kQuiet(30);
+constexpr std::chrono::milliseconds kLongest(500);
+
+// A message on standard error: the program's name and what it is about
+// before its first line, its '|' separators as line breaks.
+void Tell(const std::string& about, const std::string& message) {
+  std::string text = "glenvor-build: ";
+  if (!about.empty()) text += about + ": ";
+  text += ReplaceAll(message, "|", "\n");
+  text += '\n';
+  std::cerr << text << std::flush;
+}
+
+std::string WithReason(const std::string& message, int error) {
+  return error ? message + " (" + std::strerror(error) + ")" : message;
+}
+
+// The options of one source: those given on the command line over `base`.
+PresentationOptions ResolveOptions(const CommandLine& cl, PresentationOptions base) {
+  if (cl.ShowAll) base.ShowAll = *cl.ShowAll;
+  if (cl.Auto) base.Auto = *cl.Auto;
+  if (cl.TabColor) base.TabColor = *cl.TabColor;
+  if (cl.SlideColor) base.SlideColor = *cl.SlideColor;
+  return base;
+}
+
+// The settings store takes a name without any "." for an alias; FILE is
+// always a path, so such a name is given as the same path with "./" before
+// its file name.
+std::string SettingsPathArgument(const std::string& file) {
+  if (file.find('.') != std::string::npos) return file;
+  return FolderOf(file) + "./" + ExtractFileName(file);
+}
+
+class BuildSession {
+ public:
+  BuildSession(const CommandLine& cl, std::vector<Job> jobs)
+      : cl_(cl), jobs_(std::move(jobs)), opened_(jobs_.size(), false) {
+    for (const auto& job : jobs_)
+      if (job.ToStdout()) stdoutTaken_ = true;
+  }
+
+  int Run() {
+    if (cl_.SettingsFile) {
+      try {
+        const auto warn = [this](const std::string& m) {
+          if (!cl_.Quiet) Tell("", m);
+        };
+        settings_ = std::make_unique<TMiniIni>(SettingsPathArgument(*cl_.SettingsFile), warn);
+      } catch (const FileError& error) {
+        Tell("", "the settings cannot be read: " + WithReason(error.what(), error.Errno()));
+        return 1;
+      } catch (const std::exception& error) {
+        Tell("", std::string("the settings cannot be read: ") + error.what());
+        return 1;
+      }
+    }
+    CatchInterrupts();
+    return cl_.Watch ? Watch() : BuildAll();
+  }
+
+ private:
+  int BuildAll() {
+    bool allWritten = true;
+    try {
+      for (const auto& job : jobs_) {
+        if (InterruptRequested()) throw Interrupted{};
+        if (!BuildOne(job)) allWritten = false;
+      }
+    } catch (const Interrupted&) {
+      SaveSettings();
+      DieOfInterrupt();
+    }
+    return SaveSettings() && allWritten ? 0 : 1;
+  }
+
+  int Watch() {
+    WatchList list;
+    std::vector<int> all;
+    for (std::size_t i = 0; i < jobs_.size(); ++i) {
+      WatchFile(list, jobs_[i].Source, {static_cast<int>(i)});
+      all.push_back(static_cast<int>(i));
+    }
+    WatchFile(list, cl_.StylePath, all);
+    WatchFile(list, cl_.TemplatePath, all);
+    std::unique_ptr<FolderWatcher> watcher;
+    try {
+      watcher = std::make_unique<FolderWatcher>(list);
+    } catch (const FileError& error) {
+      Tell("", WithReason(error.what(), error.Errno()));
+      return 1;
+    }
+
+    // Watched from before the first build, so no change is missed.
+    std::vector<bool> written(jobs_.size(), false);
+    std::set<int> due(all.begin(), all.end());
+    Debounce debounce(kQuiet, kLongest);
+    try {
+      while (!InterruptRequested()) {
+        for (const int i : due) {
+          if (InterruptRequested()) throw Interrupted{};
+          written[i] = BuildOne(jobs_[i]);
+        }
+        if (!due.empty()) SaveSettings();
+        due.clear();
+        ReapPrograms();
+        while (due.empty() && !InterruptRequested()) {
+          std::vector<std::string> lost;
+          const std::set<int> changed = watcher->Wait(debounce.Wait(WatchClock::now()), lost);
+          for (const auto& folder : lost)
+            Tell(folder, "the folder is gone; its files are no longer watched");
+          debounce.Add(WatchClock::now(), changed);
+          if (debounce.Due(WatchClock::now())) due = debounce.Take();
+        }
+      }
+    } catch (const Interrupted&) {
+    }
+    const bool saved = SaveSettings();
+    for (const bool w : written)
+      if (!w) return 1;
+    return saved ? 0 : 1;
+  }
+
+  // A file and, when it is a link, the file it names.
+  static void WatchFile(WatchList& list, const std::string& path, const std::vector<int>& jobs) {
+    list.Add(path, jobs);
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+      const auto target = std::filesystem::canonical(path, ec);
+      if (!ec) list.Add(target.string(), jobs);
+    }
+  }
+
+  // The page of one source, then its PDF; true when everything asked for
+  // was written.
+  bool BuildOne(const Job& job) {
+    std::unique_ptr<FileLineSource> lines;
+    try {
+      lines = job.FromStdin() ? std::make_unique<FileLineSource>(STDIN_FILENO, job.Name)
+                              : std::make_unique<FileLineSource>(job.Source);
+    } catch (const FileError& error) {
+      Tell(job.Name, WithReason(error.what(), error.Errno()));
+      return false;
+    }
+
+    PresentationRequest request;
+    request.OutputPath = job.ToStdout() ? kStdoutName : job.PagePath;
+    request.OutputDescriptor = job.ToStdout() ? STDOUT_FILENO : -1;
+    request.BaseName = job.BaseName;
+    // Options not given on the command line are those the window would show.
+    request.Options = ResolveOptions(
+        cl_, settings_ ? ReadFileOptions(*settings_, job.BaseName) : PresentationOptions{});
+    request.Settings = settings_.get();
+    request.StylePath = cl_.StylePath;
+    request.TemplatePath = cl_.TemplatePath;
+
+    BuilderCallbacks callbacks;
+    const auto tell = [&job](const std::string& m) { Tell(job.Name, m); };
+    callbacks.ShowInfo = tell;
+    callbacks.ShowNote = tell;
+    callbacks.ShowAlert = [&](const std::string& m) {
+      if (!cl_.Quiet) tell(m);
+    };
+    callbacks.PromptValue = [this](const std::string&, const std::string&,
+                                   const std::string& initial) {
+      return cl_.DelayAnswer.value_or(initial);
+    };
+    callbacks.ProcessMessages = [] {
+      if (InterruptRequested()) throw Interrupted{};
+    };
+
+    const BuildResult result = BuildPresentation(*lines, request, callbacks);
+    if (InterruptRequested()) throw Interrupted{};
+    switch (result.Outcome) {
+      case BuildOutcome::Done:
+        Done(result.Status);
+        if (result.FirstNonUtf8Line && !cl_.Quiet)
+          tell(NotUtf8Message(job.FromStdin() ? "" : job.Source, result.FirstNonUtf8Line));
+        break;
+      case BuildOutcome::Failure:
+        tell(WithReason(result.Error, result.ErrorNumber));
+        return false;
+      case BuildOutcome::NotEnoughText:
+        return false;
+    }
+    if (job.ToStdout()) return true;
+    if (cl_.Open) Open(job);
+    return job.PdfPath.empty() || Print(job);
+  }
+
+  bool Print(const Job& job) {
+    const std::string failed = "Cannot create file " + job.PdfPath;
+    const std::optional<std::string> browser = FindBrowser(cl_.Browser, PathList());
+    if (!browser) {
+      Tell(job.Name, failed + " (" +
+                         (cl_.Browser ? "no browser " + *cl_.Browser
+                                      : std::string("no browser: none of chromium, "
+                                                    "chromium-browser, google-chrome is on the "
+                                                    "PATH; --browser names one")) +
+                         ")");
+      return false;
+    }
+    if (const auto failure = PrintToPdf(*browser, job.PagePath, job.PdfPath)) {
+      if (InterruptRequested()) throw Interrupted{};
+      Tell(job.Name, failed + " (" + *failure + ")");
+      return false;
+    }
+    Done("Done : " + job.PdfPath);
+    return true;
+  }
+
+  // Opens a page in the default browser the first time it is written; the
+  // opener is not waited for.
+  void Open(const Job& job) {
+    if (opened_[&job - jobs_.data()]) return;
+    opened_[&job - jobs_.data()] = true;
+    const std::optional<std::string> opener = FindProgram("xdg-open", PathList());
+    if (!opener) {
+      Tell(job.Name, "cannot open " + job.PagePath + ": xdg-open is not on the PATH");
+      return;
+    }
+    if (StartProgram({*opener, job.PagePath}) < 0)
+      Tell(job.Name, "cannot open " + job.PagePath + ": " + WithReason(*opener, errno));
+  }
+
+  void Done(const std::string& status) {
+    // Standard output carries a page when one goes there.
+    if (!cl_.Quiet && !stdoutTaken_) std::cout << status << '\n' << std::flush;
+  }
+
+  // True unless the settings could not be written.
+  bool SaveSettings() {
+    if (!settings_) return true;
+    try {
+      settings_->Save();  // only when a stored option changed
+      return true;
+    } catch (const std::exception& error) {
+      settings_->Changed = false;  // told here, not again on release
+      const auto* fileError = dynamic_cast<const FileError*>(&error);
+      Tell("", "the settings cannot be written: " +
+                   WithReason(error.what(), fileError ? fileError->Errno() : 0));
+      return false;
+    }
+  }
+
+  const CommandLine& cl_;
+  const std::vector<Job> jobs_;
+  std::vector<bool> opened_;
+  std::unique_ptr<TMiniIni> settings_;
+  bool stdoutTaken_ = false;
+};
+
+}  // namespace
+}  // namespace cli
+
+int Run(const std::vector<std::string>& args) {
+  using namespace cli;
+  CommandLine cl;
+  std::vector<Job> jobs;
+  try {
+    cl = ParseCommandLine(args);
+    if (!cl.Help && !cl.Version) jobs = PlanJobs(cl);
+  } catch (const UsageError& error) {
+    std::cerr << "glenvor-build: " << error.Reason << '\n' << kUsage << std::flush;
+    return 2;
+  }
+  if (cl.Help) {
+    std::cout << kUsage << std::flush;
+    return 0;
+  }
+  if (cl.Version) {
+    std::cout << VersionText() << '\n' << std::flush;
+    return 0;
+  }
+  return BuildSession(cl, std::move(jobs)).Run();
+}
+
+}  // namespace glenvor

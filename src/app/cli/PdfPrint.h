@@ -1,0 +1,36 @@
+#pragma once
+// A page printed to PDF by a headless Chromium-family browser. The page's
+// own print style decides the layout (the sample style prints every slide).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glenvor::cli {
+
+// The browsers looked for on the PATH, in this order.
+inline const std::vector<std::string> kBrowsers = {"chromium", "chromium-browser", "google-chrome"};
+
+// The browser to use: `chosen` (a path, or a name looked up on `pathList`)
+// when given, else the first of kBrowsers on `pathList`.
+std::optional<std::string> FindBrowser(const std::optional<std::string>& chosen,
+                                       const std::string& pathList);
+
+// "file://" and the absolute path, every byte but letters, digits and
+// "-._~/" percent-encoded.
+std::string FileUrl(const std::string& absolutePath);
+
+// The browser's command line that prints `pageUrl` into `pdfPath`, with a
+// profile of its own in `profileDir`. The sandbox is turned off only for
+// root, where the browser refuses to start with it.
+std::vector<std::string> BrowserCommand(const std::string& browser, const std::string& pageUrl,
+                                        const std::string& pdfPath, const std::string& profileDir,
+                                        bool asRoot);
+
+// Prints the page at `pagePath` to `pdfPath`, replacing that file whole
+// (a temporary file beside it is renamed over it) or leaving it as it was.
+// Returns the reason when it failed, nothing when the PDF was written.
+std::optional<std::string> PrintToPdf(const std::string& browser, const std::string& pagePath,
+                                      const std::string& pdfPath);
+
+}  // namespace glenvor::cli

@@ -1,0 +1,34 @@
+#pragma once
+// Other programs run from glenvor-build: found on the PATH and started
+// directly, never through a shell.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glenvor::cli {
+
+// The program `name` as it would be started: a name with a '/' as it is,
+// else the first executable file of that name in the folders of `pathList`
+// (':'-separated; an empty entry is the current folder). Nothing when there
+// is none.
+std::optional<std::string> FindProgram(const std::string& name, const std::string& pathList);
+
+// The PATH of this process ("" when unset).
+std::string PathList();
+
+// Starts argv[0] (a path) with `args`, its standard input from /dev/null
+// and its output and error into `outFd` and `errFd` (-1: /dev/null).
+// Returns the child's id, or -1 with errno set.
+pid_t StartProgram(const std::vector<std::string>& argv, int outFd = -1, int errFd = -1);
+
+// The exit status of `pid` once it ends; -1 when a signal ended it. Gives
+// up after `timeoutMs` (or at an interrupt), ending the child: nothing then.
+std::optional<int> WaitProgram(pid_t pid, int timeoutMs);
+
+// Collects children that ended meanwhile, without waiting.
+void ReapPrograms();
+
+}  // namespace glenvor::cli

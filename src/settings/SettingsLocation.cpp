@@ -1,0 +1,139 @@
+#include "settings/SettingsLocation.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "util/AtomicFile.h"
+#include "util/Files.h"
+#include "util/Paths.h"
+
+namespace glenvor {
+
+namespace {
+
+class SystemFacts : public SettingsFacts {
+ public:
+  bool FileExists(const std::string& path) const override { return glenvor::FileExists(path); }
+  bool CanRead(const std::string& path) const override { return ::access(path.c_str(), R_OK) == 0; }
+  bool CanWrite(const std::string& path) const override {
+    struct stat st {};
+    // A folder takes new files only when it can be searched as well.
+    const int mode = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? W_OK | X_OK : W_OK;
+    return ::access(path.c_str(), mode) == 0;
+  }
+  std::string Environment(const std::string& name) const override {
+    const char* value = std::getenv(name.c_str());
+    return value ? value : "";
+  }
+  std::string UserDatabaseHome() const override {
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    std::vector<char> scratch(16384);
+    if (::getpwuid_r(::getuid(), &pw, scratch.data(), scratch.size(), &found) != 0 || !found ||
+        !pw.pw_dir)
+      return {};
+    return pw.pw_dir;
+  }
+};
+
+// The folder part of a path for the system's checks: "." for a bare name.
+std::string FolderForChecks(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  return folder.empty() ? "." : folder;
+}
+
+[[noreturn]] void FailToCreate(const std::string& path, int error) {
+  throw FileError("Cannot create file " + path + " (" + std::strerror(error) + ")");
+}
+
+// Makes the missing folders of `folder`, private to the user as the
+// configuration folders are.
+void MakeFolders(const std::string& folder, const std::string& forFile) {
+  for (std::size_t end = folder.find('/', 1); end != std::string::npos;
+       end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    struct stat st {};
+    if (::stat(part.c_str(), &st) == 0 || errno != ENOENT) continue;
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) FailToCreate(forFile, errno);
+  }
+}
+
+// The last resort for a file whose folder takes no new file: a failure
+// half-way leaves the file cut short, so it is used only when replacing
+// the file whole is impossible.
+void RewriteInPlace(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) FailToCreate(path, errno);
+  const char* data = text.data();
+  std::size_t left = text.size();
+  int error = 0;
+  while (error == 0 && left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno != EINTR) error = errno;
+    } else {
+      data += n;
+      left -= static_cast<std::size_t>(n);
+    }
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) FailToCreate(path, error);
+}
+
+}  // namespace
+
+const SettingsFacts& SystemSettingsFacts() {
+  static const SystemFacts facts;
+  return facts;
+}
+
+std::string UserSettingsPath(const SettingsFacts& facts) {
+  std::string config = facts.Environment("XDG_CONFIG_HOME");
+  // The base directory rules ignore a relative XDG_CONFIG_HOME.
+  if (config.empty() || config[0] != '/') {
+    std::string home = facts.Environment("HOME");
+    if (home.empty()) home = facts.UserDatabaseHome();
+    if (home.empty()) return {};
+    config = JoinPath(home, ".config");
+  }
+  return JoinPath(JoinPath(config, "glenvor"), "glenvor.conf");
+}
+
+SettingsFiles LocateSettings(const std::string& programPath, const SettingsFacts& facts) {
+  const std::string beside = ChangeFileExt(programPath, ".conf");
+  const bool besideExists = facts.FileExists(beside);
+  SettingsFiles files = OneSettingsFile(beside);
+  if (!(besideExists && facts.CanWrite(beside)) && !facts.CanWrite(FolderForChecks(beside))) {
+    const std::string user = UserSettingsPath(facts);
+    // Without a home folder there is nowhere else: the save says why it fails.
+    if (!user.empty()) {
+      files = OneSettingsFile(user);
+      files.CreateFolder = true;
+      if (!facts.FileExists(user) && besideExists && facts.CanRead(beside)) files.ReadFrom = beside;
+    }
+  }
+  files.InPlace = facts.FileExists(files.SaveTo) && facts.CanWrite(files.SaveTo) &&
+                  !facts.CanWrite(FolderForChecks(files.SaveTo));
+  return files;
+}
+
+void WriteSettingsFile(const SettingsFiles& files, const std::string& text) {
+  if (files.CreateFolder) MakeFolders(FolderOf(files.SaveTo), files.SaveTo);
+  if (files.InPlace) {
+    RewriteInPlace(files.SaveTo, text);
+    return;
+  }
+  AtomicFile file(files.SaveTo);
+  file.Append(text);
+  file.Commit();
+}
+
+}  // namespace glenvor

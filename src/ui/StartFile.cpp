@@ -1,0 +1,51 @@
+#include "ui/StartFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "util/Paths.h"
+
+namespace glenvor {
+
+WindowArguments ParseWindowArguments(const std::vector<std::string>& args) {
+  WindowArguments result;
+  auto fail = [&result](const std::string& error) {
+    if (result.Error.empty()) result.Error = error;
+  };
+  bool optionsEnded = false;
+  for (const std::string& arg : args) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+      result.Help = true;
+    } else if (!optionsEnded && arg == "--version") {
+      result.Version = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      fail("unknown option " + arg);
+    } else if (result.File) {
+      fail("only one FILE can be given");
+    } else {
+      result.File = arg;
+    }
+  }
+  return result;
+}
+
+std::string StartFilePath(const std::string& arg, const std::string& workingFolder) {
+  if (!arg.empty() && arg[0] == '/') return arg;
+  return JoinPath(workingFolder, arg);
+}
+
+std::string StartFileProblem(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
+}  // namespace glenvor

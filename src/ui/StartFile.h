@@ -1,0 +1,42 @@
+#pragma once
+// The window program's command line: glenvor [--help | --version] [FILE].
+// FILE is picked in the window at the start, as if the user had clicked it.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace glenvor {
+
+struct WindowArguments {
+  bool Help = false;
+  bool Version = false;
+  std::optional<std::string> File;
+  std::string Error;  // the first usage error; empty when there is none
+};
+
+// Reads every argument, also past an error, so --help and --version are
+// found among arguments that only the window system knows.
+WindowArguments ParseWindowArguments(const std::vector<std::string>& args);
+
+constexpr const char* kWindowUsage =
+    "Usage: glenvor [FILE]\n"
+    "       glenvor --help | --version\n"
+    "\n"
+    "Opens the window that turns a text file into an HTML slide page.\n"
+    "FILE (a .txt file) is picked at the start: its folder is opened in the\n"
+    "folder list and the file shown in the preview.\n"
+    "\n"
+    "  -h, --help  this text\n"
+    "  --version   the version\n"
+    "\n"
+    "Qt's own options, such as -platform NAME, are accepted too.\n";
+
+// `arg` as a full path; a relative one is taken from `workingFolder`.
+std::string StartFilePath(const std::string& arg, const std::string& workingFolder);
+
+// Why the file at `path` cannot be picked, in the system's words ("No such
+// file or directory"); empty when it is a regular file that can be read.
+std::string StartFileProblem(const std::string& path);
+
+}  // namespace glenvor

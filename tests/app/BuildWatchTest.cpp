@@ -1,0 +1,118 @@
+// glenvor-build --watch run as a program: the page follows every change of
+// its source and side files until Ctrl+C, which leaves nothing half done.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "builder/Presentation.h"
+#include "support/Deck.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+using namespace glenvor;
+using namespace glenvor::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string PageOf(const std::string& source, const std::string& style) {
+  return JoinLines(
+      ComposePage(SplitLines(source), style, JoinLines(SplitLines(kTemplate)), {}, {}));
+}
+
+// Polls until `done` holds; generous, since other builds share the machine.
+bool Eventually(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+TEST(BuildWatch, FollowsEveryChangeAndEndsCleanly) {
+  const TempDir dir;
+  dir.Put("style", kStyle);
+  dir.Put("template", kTemplate);
+  dir.Put("birds.txt", kDeck);
+  StartedProgram watch(GLENVOR_BUILD, {"--watch", "birds.txt"}, dir.Path());
+  std::string style = kStyle;
+  const auto pageIs = [&](const std::string& source) {
+    return [&dir, &style, source] {
+      return dir.Has("birds.htm") && dir.Get("birds.htm") == PageOf(source, style);
+    };
+  };
+  ASSERT_TRUE(Eventually(pageIs(kDeck))) << watch.ErrSoFar();
+
+  const std::string second = std::string(kDeck) + "\r\nThrushes\r\nLoud\r\n";
+  const std::string third = std::string(kDeck) + "\r\nSparrows\r\n";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::string source;  // the page's source afterwards
+  } steps[] = {
+      {"a new file renamed over the source",
+       [&] {
+         dir.Put("birds.new", second);
+         std::rename(dir.Path("birds.new").c_str(), dir.Path("birds.txt").c_str());
+       },
+       second},
+      {"the source deleted: a message, the page stays",
+       [&] {
+         std::remove(dir.Path("birds.txt").c_str());
+         ASSERT_TRUE(Eventually([&] {
+           return watch.ErrSoFar().find(
+                      "glenvor-build: birds.txt: Cannot open file birds.txt (No "
+                      "such file or directory)\n") != std::string::npos;
+         }));
+       },
+       second},
+      {"and back", [&] { dir.Put("birds.txt", third); }, third},
+      {"the style changed",
+       [&] {
+         style = ".t{}\r\n";
+         dir.Put("style", style);
+       },
+       third},
+      {"quick saves: the last one stands",
+       [&] {
+         for (const char* end : {"1", "2", "3"}) dir.Put("birds.txt", kDeck + std::string(end));
+       },
+       kDeck + std::string("3")},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_TRUE(Eventually(pageIs(step.source))) << step.what << "\n" << watch.ErrSoFar();
+  }
+
+  ::kill(watch.Pid(), SIGINT);
+  const ProgramRun r = watch.Finish();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.Names(),
+            (std::vector<std::string>{"birds.BAK", "birds.htm", "birds.txt", "style", "template"}));
+}
+
+TEST(BuildWatch, EndsWithOneWhenAPageWasNotWrittenAtTheEnd) {
+  const TempDir dir;
+  dir.Put("style", kStyle);
+  dir.Put("template", kTemplate);
+  dir.Put("short.txt", "1\n");
+  StartedProgram watch(GLENVOR_BUILD, {"--watch", "short.txt"}, dir.Path());
+  ASSERT_TRUE(Eventually([&] {
+    return watch.ErrSoFar() ==
+           "glenvor-build: short.txt: Not enough text to create a presentation from\n";
+  }));
+  ::kill(watch.Pid(), SIGTERM);
+  const ProgramRun r = watch.Finish();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"short.txt", "style", "template"}));
+}
+
+}  // namespace

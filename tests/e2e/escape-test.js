@@ -1,0 +1,172 @@
+#!/usr/bin/env node
+// Slide text that could break the page, in headless Chromium: a slide
+// holding "</script>" and "<!-- <script>", and a title with a quote and a
+// backslash put into a slide through @TITLE@, must show as typed, with no
+// script error and every slide reachable. A Latin-1 source built with the
+// sample template (which says UTF-8) gets its notice from glenvor-build.
+//
+//   node escape-test.js GLENVOR_BUILD EXAMPLES_DIR
+'use strict';
+
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { pathToFileURL } = require('url');
+const { CHROMIUM, launchChromium } = require('./chromium');
+
+const results = { passed: 0, failed: 0 };
+
+function check(what, actual, expected) {
+  const a = JSON.stringify(actual);
+  const e = JSON.stringify(expected);
+  const ok = a === e;
+  results[ok ? 'passed' : 'failed']++;
+  console.log(ok ? `ok   ${what}` : `FAIL ${what}\n     got ${a}, expected ${e}`);
+}
+
+function done() {
+  console.log(`${results.passed} passed, ${results.failed} failed`);
+  process.exit(results.failed === 0 && results.passed > 0 ? 0 : 1);
+}
+
+const [builder, examples] = process.argv.slice(2).map((a) => a && path.resolve(a));
+if (!builder || !examples) {
+  console.error('usage: node escape-test.js GLENVOR_BUILD EXAMPLES_DIR');
+  process.exit(1);
+}
+
+const TITLE = 'Say "hi" \\o/';
+// The talk, and what each slide's HTML must read as in the page's script.
+const TALK = [
+  `<H1>${TITLE}</H1>`,
+  '------',
+  'First',
+  'Plain text',
+  '',
+  'Script text',
+  'Close it with </script> and </SCRIPT > here',
+  '<!-- <script> -->after the comment',
+  'x <\\/script> y',
+  '',
+  'Title inside',
+  'The title is @TITLE@',
+  '',
+  'Last',
+  'The end',
+];
+const PANES = [
+  '<h2>First</h2> Plain text',
+  '<h2>Script text</h2> Close it with </script> and </SCRIPT > here'
+    + ' <br><!-- <script> -->after the comment <br>x <\\/script> y',
+  `<h2>Title inside</h2> The title is ${TITLE}`,
+  '<h2>Last</h2> The end',
+];
+
+// A copy of the sample folder with the given sources; removed by the caller.
+function sampleFolder(sources) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'glenvor-escape-'));
+  fs.cpSync(examples, dir, { recursive: true, filter: (src) => !/\.(htm|BAK)$/.test(src) });
+  for (const [name, bytes] of Object.entries(sources)) fs.writeFileSync(path.join(dir, name), bytes);
+  return dir;
+}
+
+function build(dir, source) {
+  const r = spawnSync(builder, [source], { cwd: dir, encoding: 'latin1' });
+  return { status: r.status, out: r.stdout, err: r.stderr };
+}
+
+function checkLatin1Notice() {
+  const t = 'Latin-1 source';
+  const lines = ['<H1>Caf\xe9</H1>', '------', 'Plain', 'ASCII', '', 'Na\xefve', 'cr\xe8me'];
+  const dir = sampleFolder({ 'Latin.txt': Buffer.from(`${lines.join('\n')}\n`, 'latin1') });
+  try {
+    const r = build(dir, 'Latin.txt');
+    check(`${t}: page written`, [r.status, r.out], [0, 'Done : Latin.htm\n']);
+    check(`${t}: notice on standard error`, r.err,
+      'glenvor-build: Latin.txt: The text is not UTF-8 (first at line 1),\n'
+      + 'but the template declares the page UTF-8, so accented letters will show wrong.\n'
+      + 'Convert it with: iconv -f latin1 -t utf-8 Latin.txt > new.txt\n');
+    const page = r.status === 0 ? fs.readFileSync(path.join(dir, 'Latin.htm'), 'latin1') : '';
+    check(`${t}: the bytes reach the page unchanged`,
+      ['<H1>Caf\xe9</H1>', 'Na\xefve', 'cr\xe8me'].map((s) => page.includes(s)), [true, true, true]);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+async function checkEscapes(browser) {
+  const t = 'slide text';
+  const dir = sampleFolder({ 'Escape.txt': `${TALK.join('\n')}\n` });
+  const context = await browser.newContext({ viewport: { width: 1100, height: 800 } });
+  try {
+    const r = build(dir, 'Escape.txt');
+    check(`${t}: built without a notice`, [r.status, r.err], [0, '']);
+    const page = await context.newPage();
+    page.setDefaultTimeout(15000);
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
+    page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
+    await page.goto(pathToFileURL(path.join(dir, 'Escape.htm')).href);
+
+    // The script strings read back exactly as typed.
+    check(`${t}: every slide's HTML as typed`,
+      await page.evaluate((n) => Array.from({ length: n }, (_, i) => window[`pane${i + 1}`]),
+        PANES.length), PANES);
+    check(`${t}: title as it stands`, await page.title(), TITLE);
+
+    // Step through the slides with Next. The slide on screen is the one
+    // whose heading can be seen; it must hold what the browser makes of the
+    // slide's HTML, and nothing of the page's own script may show.
+    const onScreen = (k) => page.evaluate(([panes, n]) => {
+      const typed = document.createElement('div');
+      typed.innerHTML = panes[n];
+      return Array.from(document.querySelectorAll('h2'))
+        .filter((h) => h.checkVisibility())
+        .map((h) => ({ same: h.parentElement.innerHTML === typed.innerHTML,
+          text: h.parentElement.textContent }));
+    }, [PANES, k]);
+    const next = page.locator("div.next[onclick='bumpix()']");
+    const seen = [];
+    for (let k = 0; k < PANES.length; k++) {
+      if (k > 0) await next.click();
+      seen.push(await onScreen(k));
+    }
+    check(`${t}: Next shows each slide as its HTML makes it`,
+      seen.map((s) => s.map((v) => v.same)), PANES.map(() => [true]));
+    const texts = seen.map((s) => (s[0] ? s[0].text : ''));
+    check(`${t}: the words around the tags show`, [
+      texts[1].includes('Close it with  and  here'),
+      texts[1].includes('after the comment'),
+      texts[1].includes('x <\\/script> y'),
+      texts[2].includes(`The title is ${TITLE}`),
+    ], [true, true, true, true]);
+    check(`${t}: no script text on screen`,
+      (await page.evaluate(() => document.body.innerText)).includes('new tabstrip'), false);
+    check(`${t}: no script error`, errors, []);
+  } finally {
+    await context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+(async () => {
+  checkLatin1Notice();
+  let browser;
+  try {
+    if (!fs.existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} is missing: run scripts/setup`);
+    let chromium;
+    try {
+      ({ chromium } = require('playwright-core'));
+    } catch (e) {
+      throw new Error('playwright-core is missing: run scripts/setup (npm ci in tests/e2e)');
+    }
+    browser = await launchChromium(chromium);
+    await checkEscapes(browser);
+  } catch (e) {
+    check('page run', e.message.split('\n')[0], '');
+  } finally {
+    if (browser) await browser.close();
+  }
+  done();
+})();

@@ -1,0 +1,85 @@
+// The window program's command line and the start file's checks.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "support/TempDir.h"
+#include "ui/StartFile.h"
+
+namespace glenvor {
+namespace {
+
+TEST(ParseWindowArguments, Table) {
+  using Args = std::vector<std::string>;
+  const struct {
+    Args args;
+    bool help, version;
+    std::optional<std::string> file;
+    std::string error;
+  } cases[] = {
+      {{}, false, false, std::nullopt, ""},
+      {{"talk.txt"}, false, false, "talk.txt", ""},
+      {{"--help"}, true, false, std::nullopt, ""},
+      {{"-h"}, true, false, std::nullopt, ""},
+      {{"--version"}, false, true, std::nullopt, ""},
+      {{"-"}, false, false, "-", ""},
+      {{"--", "--help"}, false, false, "--help", ""},
+      {{"--", "-x.txt"}, false, false, "-x.txt", ""},
+      {{"a.txt", "b.txt"}, false, false, "a.txt", "only one FILE can be given"},
+      {{"--bogus", "a.txt"}, false, false, "a.txt", "unknown option --bogus"},
+      // Read past the error: the window system's own options are only
+      // taken out later, and --help must not need a display.
+      {{"-platform", "offscreen", "--help"}, true, false, "offscreen", "unknown option -platform"},
+      {{"x", "y", "--version"}, false, true, "x", "only one FILE can be given"},
+  };
+  for (const auto& c : cases) {
+    const WindowArguments got = ParseWindowArguments(c.args);
+    const std::string what = ::testing::PrintToString(c.args);
+    EXPECT_EQ(got.Help, c.help) << what;
+    EXPECT_EQ(got.Version, c.version) << what;
+    EXPECT_EQ(got.File, c.file) << what;
+    EXPECT_EQ(got.Error, c.error) << what;
+  }
+}
+
+TEST(StartFilePath, RelativeToTheStartFolder) {
+  EXPECT_EQ(StartFilePath("talk.txt", "/home/u"), "/home/u/talk.txt");
+  EXPECT_EQ(StartFilePath("talks/a.txt", "/"), "/talks/a.txt");
+  EXPECT_EQ(StartFilePath("../b.txt", "/home/u"), "/home/u/../b.txt");
+  EXPECT_EQ(StartFilePath("/srv/t.txt", "/home/u"), "/srv/t.txt");
+}
+
+TEST(StartFileProblem, NamesWhatStandsInTheWay) {
+  test::TempDir temp;
+  temp.Put("talk.txt", "x");
+  std::filesystem::create_directory(temp.Path("folder.txt"));
+  ASSERT_EQ(::mkfifo(temp.Path("pipe.txt").c_str(), 0600), 0);
+  std::filesystem::create_symlink("talk.txt", temp.Path("link.txt"));
+  const struct {
+    std::string name, want;
+  } cases[] = {
+      {"talk.txt", ""},
+      {"link.txt", ""},
+      {"gone.txt", "No such file or directory"},
+      {"talk.txt/x", "Not a directory"},
+      {"folder.txt", "Is a directory"},
+      {"pipe.txt", "not a regular file"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StartFileProblem(temp.Path(c.name)), c.want) << c.name;
+}
+
+TEST(StartFileProblem, UnreadableFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file: run as another user";
+  test::TempDir temp;
+  temp.Put("locked.txt", "x");
+  std::filesystem::permissions(temp.Path("locked.txt"), std::filesystem::perms::none);
+  EXPECT_EQ(StartFileProblem(temp.Path("locked.txt")), std::strerror(EACCES));
+}
+
+}  // namespace
+}  // namespace glenvor
