@@ -28,7 +28,61 @@ void CentreButton(ControlPlace& button, int clientWidth, int textWidth) {
   button.Left = (clientWidth - button.Width) / 2;
 }
 
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The message with every line too wide for the screen broken up.
+std::string FitLines(const std::string& message, int maxWidth, const DialogMetrics& metrics) {
+  std::string fitted;
+  std::string rest = message;
+  bool first = true;
+  while (!rest.empty()) {
+    const std::string line = SplitOff(rest, "|");
+    for (const std::string& piece : BreakToWidth(line, maxWidth, metrics)) {
+      if (!first) fitted += '|';
+      fitted += piece;
+      first = false;
+    }
+  }
+  // A separator at the very end added no line; keep it so.
+  if (!message.empty() && message.back() == '|') fitted += '|';
+  return fitted;
+}
+
 }  // namespace
+
+int MaxTextWidthOf(const DialogMetrics& metrics) {
+  return metrics.ScreenWidth() - (3 * metrics.PixelsPerInch()) / 2;
+}
+
+std::vector<std::string> BreakToWidth(const std::string& line, int maxWidth,
+                                      const DialogMetrics& metrics) {
+  std::vector<std::string> pieces;
+  std::string rest = line;
+  while (metrics.TextWidth(rest) > maxWidth) {
+    // The longest start that fits, found by halving (widths grow with length).
+    std::size_t fits = 0, over = rest.size();
+    while (over - fits > 1) {
+      const std::size_t mid = (fits + over) / 2;
+      if (metrics.TextWidth(rest.substr(0, mid)) <= maxWidth)
+        fits = mid;
+      else
+        over = mid;
+    }
+    std::size_t cut = fits;
+    while (cut > 0 && IsContinuationByte(rest[cut])) --cut;
+    const std::size_t gap = rest.find_last_of("/\\ ", cut == 0 ? 0 : cut - 1);
+    if (gap != std::string::npos && gap > 0 && gap + 1 < rest.size()) cut = std::min(cut, gap + 1);
+    if (cut == 0) {
+      // Not even one character fits: it goes alone.
+      cut = 1;
+      while (cut < rest.size() && IsContinuationByte(rest[cut])) ++cut;
+    }
+    pieces.push_back(rest.substr(0, cut));
+    rest.erase(0, cut);
+  }
+  pieces.push_back(rest);
+  return pieces;
+}
 
 const KindLook* LookOfKind(DialogKind kind) { return kind <= dkInput ? &kLooks[kind] : nullptr; }
 
@@ -51,6 +105,8 @@ DialogLayout LayoutDialog(DialogKind kind, const std::string& message,
 
   const int ppi = metrics.PixelsPerInch();
   out.MaxTextHeight = metrics.ScreenHeight() - (3 * ppi) / 2;
+  out.MaxTextWidth = MaxTextWidthOf(metrics);
+  out.Message = FitLines(out.Message, out.MaxTextWidth, metrics);
   int w = 2 * ppi;
   int h = 0;
 

@@ -40,8 +40,10 @@ struct ControlPlace {
 struct DialogLayout {
   std::string Caption;  // the window caption: the kind's, or for dkInput the
                         // message's first line
-  std::string Message;  // the lines to draw, '|'-separated
+  std::string Message;  // the lines to draw, '|'-separated; a line too wide
+                        // for the screen broken into lines that fit
   int MaxTextHeight = 0;
+  int MaxTextWidth = 0;
   int TextHeight = 0;  // the measured text block
   int ClientWidth = 0;
   int ClientHeight = 0;
@@ -66,6 +68,17 @@ Color FlashColour(Color current);
 // True when two answer captions get an accelerator each: there is a second
 // caption and the two begin with different characters (case counts).
 bool CaptionsGetAccelerators(const std::string& firstCaption, const std::string& secondCaption);
+
+// The widest text line that leaves the window on the screen: the screen's
+// width less one and a half inches, as the height rule leaves room.
+int MaxTextWidthOf(const DialogMetrics& metrics);
+
+// `line` as lines no wider than `maxWidth`: each piece is the longest start
+// that fits, ended after its last '/', '\' or blank when it has one, so a
+// path breaks between its folders; never inside a UTF-8 character, and at
+// least one character per piece.
+std::vector<std::string> BreakToWidth(const std::string& line, int maxWidth,
+                                      const DialogMetrics& metrics);
 
 DialogLayout LayoutDialog(DialogKind kind, const std::string& message,
                           const std::string& firstCaption, const std::string& secondCaption,

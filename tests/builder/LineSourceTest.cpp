@@ -1,3 +1,4 @@
+#include "builder/BufferLineSource.h"
 #include "builder/LineSource.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
@@ -35,8 +36,8 @@ std::string TempPath() {
 
 // The file is read a chunk at a time; whatever the chunk size, the lines are
 // those of SplitLines on the whole file, breaks that straddle two chunks
-// (CR | LF) included.
-TEST(FileLineSource, SplitsLikeSplitLines) {
+// (CR | LF) included. The same text held in memory splits the same way.
+TEST(LineSources, SplitLikeSplitLines) {
   std::string random;
   unsigned state = 12345;
   const char pieces[] = {'a', 'b', ' ', '\r', '\n', '\0', '\xFF', '\x80', '"'};
@@ -62,6 +63,8 @@ TEST(FileLineSource, SplitsLikeSplitLines) {
   for (const auto& text : texts) {
     WriteFileBytes(path, text);
     const Lines want = SplitLines(text);
+    BufferLineSource buffer(text);
+    EXPECT_EQ(ReadAll(buffer), want) << "in memory, text of " << text.size() << " bytes";
     for (const std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 256u * 1024u}) {
       FileLineSource source(path, chunk);
       EXPECT_EQ(ReadAll(source), want)

@@ -177,6 +177,55 @@ TEST(DialogLayout, PaintSkipsEmptyLinesAndMarksACutOnOne) {
   EXPECT_EQ(cut.TooLongMark.Y, 5);
 }
 
+// 1024 - 144 = 880 pixels, 110 characters of the fake font.
+TEST(DialogLayout, ALineTooWideForTheScreenBreaksIntoLinesThatFit) {
+  EXPECT_EQ(MaxTextWidthOf(kMetrics), 880);
+  const std::string folders = "/home/a-rather-long-user-name/talks/" + std::string(60, 'f') + "/" +
+                              std::string(40, 'g') + "/glenvor.conf";
+  const std::string plain(250, 'x');
+  std::string e;
+  for (int i = 0; i < 100; ++i) e += "\xC3\xA9";  // two bytes each
+  const struct {
+    const char* name;
+    std::string line;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"fits", std::string(110, 'x'), {std::string(110, 'x')}},
+      {"path breaks after its folders",
+       folders,
+       {"/home/a-rather-long-user-name/talks/" + std::string(60, 'f') + "/",
+        std::string(40, 'g') + "/glenvor.conf"}},
+      {"no place to break",
+       plain,
+       {plain.substr(0, 110), plain.substr(110, 110), plain.substr(220)}},
+      {"words",
+       std::string(100, 'w') + " and more words",
+       {std::string(100, 'w') + " and more ", "words"}},
+      {"never inside a character", "a" + e, {"a" + e.substr(0, 108), e.substr(108)}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> pieces = BreakToWidth(c.line, 880, kMetrics);
+    EXPECT_EQ(pieces, c.pieces) << c.name;
+    std::string joined;
+    for (const std::string& p : pieces) {
+      EXPECT_LE(kMetrics.TextWidth(p), 880) << c.name;
+      joined += p;
+    }
+    EXPECT_EQ(joined, c.line) << c.name;
+  }
+}
+
+TEST(DialogLayout, TheSettingsWarningWithALongPathFitsTheScreen) {
+  const std::string path = "/srv/" + std::string(100, 'p') + "/glenvor.conf";
+  const std::string message = "Warning|The configuration file \"" + path + "\" cannot be found";
+  const DialogLayout d = LayoutDialog(dkInformation, message, "Continue", "", 0, kMetrics);
+  EXPECT_EQ(d.Message, "Warning|The configuration file \"/srv/|" + std::string(100, 'p') +
+                           "/|glenvor.conf\" cannot be found");
+  EXPECT_EQ(d.TextHeight, 4 * L);
+  EXPECT_EQ(d.ClientWidth, 101 * 8 + 40);
+  EXPECT_EQ(d.ClientHeight, 4 * L + 70);
+}
+
 TEST(DialogLayout, KindsLookAsTheirTableSays) {
   EXPECT_EQ(LookOfKind(dkInformation)->Background, 0x00FFFFFFu);
   EXPECT_EQ(LookOfKind(dkInformation)->Text, 0x00008000u);

@@ -41,8 +41,9 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
+  // The name alone, no display name: on X11 Qt would append that to every
+  // window's title, and each dialog's caption must stand alone.
   QApplication::setApplicationName("Glenvor");
-  QApplication::setApplicationDisplayName("Glenvor");
   QApplication::setApplicationVersion(glenvor::kVersion);
   QApplication::setDesktopFileName(kApplicationId);
   QIcon icon;

@@ -87,6 +87,9 @@ TfMessageDialogBx::TfMessageDialogBx(QWidget* parent)
   setTabOrder(bu2, buHelp);
   setTabOrder(buHelp, eb);
 
+  frameWatch_ = new QTimer(this);
+  frameWatch_->setInterval(20);
+  connect(frameWatch_, &QTimer::timeout, this, &TfMessageDialogBx::WatchFrame);
   Timer->setInterval(1000);
   connect(Timer, &QTimer::timeout, this, &TfMessageDialogBx::TimerTimer);
   connect(bu1, &QPushButton::clicked, this, [this] { done(mrYes); });
@@ -112,10 +115,8 @@ void TfMessageDialogBx::Prepare(DialogKind kind, const std::string& message,
 
   layout_ =
       LayoutDialog(kind, message, firstCaption, secondCaption, helpContext, QtDialogMetrics(*this));
-  if (kind == dkInput) {
-    setWindowTitle(qt::ToDisplay(layout_.Caption));
-    Message = layout_.Message;
-  }
+  if (kind == dkInput) setWindowTitle(qt::ToDisplay(layout_.Caption));
+  Message = layout_.Message;
   MaxTextHeight = layout_.MaxTextHeight;
   HelpContext = helpContext;
   setFixedSize(layout_.ClientWidth, layout_.ClientHeight);
@@ -189,13 +190,32 @@ void TfMessageDialogBx::FormActivate() {
     textColour_ = look->Text;
     if (look->Flashes) Timer->start();
   }
+  Centre();
+  update();
+}
+
+void TfMessageDialogBx::Centre() {
   const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   const QRect area = s->geometry();
   const QRect frame = frameGeometry();
+  centredFrame_ = frame.size();
   const ScreenPoint at =
       CentredOnScreen(area.width(), area.height(), frame.width(), frame.height());
   move(area.left() + at.Left, area.top() + at.Top);
-  update();
+  // A window manager may tell the size of its frame only after the dialog
+  // has become active, and nothing announces it: look again for a moment,
+  // and centre the whole window again once the frame is known.
+  frameChecks_ = 50;
+  frameWatch_->start();
+}
+
+void TfMessageDialogBx::WatchFrame() {
+  if (--frameChecks_ <= 0) frameWatch_->stop();
+  if (isVisible() && frameGeometry().size() != centredFrame_) {
+    frameWatch_->stop();
+    Centre();
+    frameWatch_->stop();
+  }
 }
 
 void TfMessageDialogBx::TimerTimer() {
@@ -292,8 +312,30 @@ void TfMessageDialogBx::keyPressEvent(QKeyEvent* e) {
 
 bool TfMessageDialogBx::event(QEvent* e) {
   const bool handled = QDialog::event(e);
-  if (e->type() == QEvent::WindowActivate) FormActivate();
+  switch (e->type()) {
+    case QEvent::WindowActivate:
+      FormActivate();
+      break;
+    default:
+      break;
+  }
   return handled;
+}
+
+void TfMessageDialogBx::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  // The dialog has no minimise button of its own, but a window manager may
+  // offer one; minimised, it would leave the program blocked with nothing
+  // on the screen to say why. It comes straight back.
+  if (e->type() == QEvent::WindowStateChange && isVisible() && isMinimized()) {
+    QTimer::singleShot(0, this, [this] {
+      if (!isVisible()) return;
+      setWindowState(windowState() & ~Qt::WindowMinimized);
+      show();
+      raise();
+      activateWindow();
+    });
+  }
 }
 
 void TfMessageDialogBx::paintEvent(QPaintEvent*) {

@@ -4,6 +4,7 @@
 // InputChecks.h); this window applies them and runs the keys and colours.
 
 #include <QDialog>
+#include <QSize>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -87,11 +88,15 @@ class TfMessageDialogBx : public QDialog {
 
  protected:
   bool event(QEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  // The whole window, frame included, centred on its screen.
+  void Centre();
+  void WatchFrame();
   InputContext Context() const;
   std::string BoxText() const;
   double Today() const;
@@ -100,6 +105,9 @@ class TfMessageDialogBx : public QDialog {
   Color background_ = kDialogWhite;
   Color textColour_ = 0x00000000;
   int changeDepth_ = 0;
+  QSize centredFrame_;  // the frame's size when last centred
+  QTimer* frameWatch_;  // looks for the frame's size for a moment after
+  int frameChecks_ = 0;
 };
 
 }  // namespace glenvor

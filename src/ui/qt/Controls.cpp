@@ -1,9 +1,12 @@
 #include "ui/qt/Controls.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariant>
+#include <algorithm>
+#include <initializer_list>
 
 namespace glenvor::qt {
 
@@ -25,6 +28,33 @@ QPixmap TickPicture() {
   return picture;
 }
 
+void DrawFocusFrame(QWidget& control) {
+  if (!control.hasFocus()) return;
+  QPainter painter(&control);
+  const QRect edge = control.rect().adjusted(0, 0, -1, -1);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(edge);
+  painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+  painter.drawRect(edge);
+}
+
+SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::TabFocus); }
+
+void SpeedButton::paintEvent(QPaintEvent* event) {
+  QToolButton::paintEvent(event);
+  DrawFocusFrame(*this);
+}
+
+namespace {
+
+bool IsKey(const QKeyEvent* event, std::initializer_list<int> keys) {
+  if (event->modifiers() & ~Qt::KeypadModifier) return false;
+  return std::find(keys.begin(), keys.end(), event->key()) != keys.end();
+}
+
+}  // namespace
+
 void ClickState::Press(QMouseEvent* event) {
   pressed_ = event->button() == Qt::LeftButton;
   event->accept();
@@ -38,7 +68,19 @@ bool ClickState::Release(QMouseEvent* event, const QRect& area) {
   return click;
 }
 
-ImageBox::ImageBox(QWidget* parent) : QLabel(parent) {}
+ImageBox::ImageBox(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
+
+void ImageBox::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  DrawFocusFrame(*this);
+}
+
+void ImageBox::keyPressEvent(QKeyEvent* event) {
+  if (IsKey(event, {Qt::Key_Space}))
+    emit clicked();
+  else
+    QLabel::keyPressEvent(event);
+}
 
 void ImageBox::SetPicture(const QPixmap& picture) {
   picture_ = picture;
@@ -52,7 +94,14 @@ void ImageBox::mouseReleaseEvent(QMouseEvent* event) {
   if (click_.Release(event, rect())) emit clicked();
 }
 
-PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {}
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::TabFocus); }
+
+void PaintBox::keyPressEvent(QKeyEvent* event) {
+  if (IsKey(event, {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}))
+    emit clicked();
+  else
+    QWidget::keyPressEvent(event);
+}
 
 void PaintBox::Paint(const QColor& ground, const QString& text) {
   painted_ = true;
@@ -62,14 +111,16 @@ void PaintBox::Paint(const QColor& ground, const QString& text) {
 }
 
 void PaintBox::paintEvent(QPaintEvent*) {
-  if (!painted_) return;
-  QPainter p(this);
-  p.fillRect(rect(), ground_);
-  QFont bold = font();
-  bold.setBold(true);
-  p.setFont(bold);
-  p.setPen(Qt::black);
-  p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
+  if (painted_) {
+    QPainter p(this);
+    p.fillRect(rect(), ground_);
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(Qt::black);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, text_);
+  }
+  DrawFocusFrame(*this);
 }
 
 void PaintBox::mousePressEvent(QMouseEvent* event) { click_.Press(event); }

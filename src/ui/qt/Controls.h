@@ -3,9 +3,11 @@
 // and the per-control Tag.
 
 #include <QColor>
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QString>
+#include <QToolButton>
 #include <QWidget>
 #include <string>
 
@@ -35,6 +37,39 @@ class TagGuard {
 // The green tick of an "on" toggle: 18 x 18 on a transparent ground.
 QPixmap TickPicture();
 
+// The keyboard focus round the edge of `control`, when it has the focus: a
+// white frame with a black dotted one on it, so that it shows on a light
+// skin and on a dark one. Called at the end of the control's paint.
+void DrawFocusFrame(QWidget& control);
+
+// A standard control that draws the focus frame over its own look.
+template <class Base>
+class Focused : public Base {
+ public:
+  using Base::Base;
+
+ protected:
+  bool event(QEvent* event) override {
+    const bool handled = Base::event(event);
+    if (event->type() == QEvent::Paint)
+      DrawFocusFrame(*this);
+    else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+      this->update();  // the whole control, its frame included
+    return handled;
+  }
+};
+
+// A small button of the bottom row; it takes the focus from Tab (a click
+// leaves the focus where it is) and shows it with the focus frame.
+class SpeedButton : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit SpeedButton(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
 // A click as a control without a button of its own takes it: the left
 // button pressed on the control and released over it.
 class ClickState {
@@ -48,7 +83,8 @@ class ClickState {
 };
 
 // A picture that sizes itself to its content and reports clicks over its
-// whole area, whether it shows a picture or not.
+// whole area, whether it shows a picture or not; it takes the focus from
+// Tab, and then Space clicks it.
 class ImageBox : public QLabel {
   Q_OBJECT
  public:
@@ -61,6 +97,8 @@ class ImageBox : public QLabel {
   void clicked();
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -70,7 +108,8 @@ class ImageBox : public QLabel {
 };
 
 // A surface that the window paints on demand (a colour swatch); it keeps
-// what was last painted so a repaint shows it again.
+// what was last painted so a repaint shows it again. It takes the focus
+// from Tab, and then Space and Enter click it.
 class PaintBox : public QWidget {
   Q_OBJECT
  public:
@@ -87,6 +126,7 @@ class PaintBox : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 

@@ -93,20 +93,13 @@ bool EdgeDrag::Move(const QMouseEvent& event) {
   }
   if ((global - drag_.pressGlobal).manhattanLength() < QApplication::startDragDistance())
     return true;
+  // Only a move goes to the window system. The window's size is fixed: a
+  // size drag run by a window manager fights the size rule (openbox left
+  // the X window wider than the window believed it was), so the window
+  // follows a size drag itself and its size rule sets the size back.
   bool started = false;
-  if (QWindow* window = window_.windowHandle()) {
-    const CommandEdges edges = EdgesOfCommand(drag_.command);
-    if (edges.IsMove()) {
-      started = window->startSystemMove();
-    } else {
-      Qt::Edges qtEdges;
-      if (edges.Left) qtEdges |= Qt::LeftEdge;
-      if (edges.Right) qtEdges |= Qt::RightEdge;
-      if (edges.Top) qtEdges |= Qt::TopEdge;
-      if (edges.Bottom) qtEdges |= Qt::BottomEdge;
-      started = window->startSystemResize(qtEdges);
-    }
-  }
+  QWindow* window = window_.windowHandle();
+  if (window && EdgesOfCommand(drag_.command).IsMove()) started = window->startSystemMove();
   if (started) {
     drag_ = Drag{};
   } else {

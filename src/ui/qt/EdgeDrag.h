@@ -1,10 +1,12 @@
 #pragma once
 // The edge strips of NoBo on a Qt window without a system frame: the
 // window's cursor, and the move or size a press asks for. The window system
-// is asked to move or size the window once the mouse has moved past the
-// drag distance with the button down (asked for at the press, a system move
-// would swallow the next click); where it refuses (no window manager), the
-// window follows the mouse itself until the button is released.
+// is asked to move the window once the mouse has moved past the drag
+// distance with the button down (asked for at the press, a system move
+// would swallow the next click); where it refuses (no window manager), and
+// for every size drag (the window's size is fixed, and a window manager's
+// resize would fight that), the window follows the mouse itself until the
+// button is released.
 
 #include <QPoint>
 #include <QRect>

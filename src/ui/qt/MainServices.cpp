@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QMessageBox>
 
 #include "dialogs/qt/MessageDialogBx.h"
@@ -35,6 +36,7 @@ MainServices DefaultMainServices() {
     if (!chosen.isValid()) return std::nullopt;
     return FromQColor(chosen);
   };
+  s.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   s.DesktopPicture = [](QWidget* window, const QRect& area) { return GrabDesktop(window, area); };
   return s;
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QUrl>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ struct MainServices : DialogFunctions {
   // The desktop's picture of `area` (global coordinates) as if `window`
   // were not there.
   std::function<QImage(QWidget* window, const QRect& area)> DesktopPicture;
+  // Opens a page or a folder in the desktop's browser or file manager.
+  std::function<void(const QUrl& url)> OpenUrl;
   // The settings file; empty for the program's own (LocateSettings).
   std::string SettingsPath;
 };

@@ -1,19 +1,35 @@
 #include "ui/qt/main.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
+#include "builder/BufferLineSource.h"
 #include "builder/Presentation.h"
 #include "skin/shades.h"
+#include "ui/PickedSource.h"
+#include "ui/Placement.h"
 #include "ui/StartFile.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/QtCallbacks.h"
@@ -89,11 +105,25 @@ TfMain::TfMain(qt::MainServices services, QWidget* parent)
   move(10, 122);
   resize(468, 643);
 
+  loadTimer_ = new QTimer(this);
+  loadTimer_->setSingleShot(true);
+  loadTimer_->setInterval(0);
+  connect(loadTimer_, &QTimer::timeout, this, &TfMain::ContinueLoad);
+
   BuildControls();
+  BuildKeys();
   FormCreate();
+  // Where the window was left, already for its first showing: restored only
+  // at activation, the window manager placing the window meanwhile may put
+  // it back where it was first shown.
+  Settings->RestoreBounds(*this);
+  KeepOnScreen();
 }
 
-TfMain::~TfMain() { FormDestroy(); }
+TfMain::~TfMain() {
+  EndLoad();
+  FormDestroy();
+}
 
 void TfMain::BuildControls() {
   auto place = [this](QWidget* w, const char* name, int left, int top, int width, int height) {
@@ -102,7 +132,7 @@ void TfMain::BuildControls() {
     SetTag(w, 0);
   };
 
-  m = new QPlainTextEdit(this);
+  m = new qt::Focused<QPlainTextEdit>(this);
   place(m, "m", 32, 253, 400, 237);
   m->setReadOnly(true);
   m->setTabChangesFocus(true);
@@ -111,35 +141,42 @@ void TfMain::BuildControls() {
   m->setToolTip("(Display only - Use your favourite text editor to edit)");
   Lines help(std::begin(kHelpLines), std::end(kHelpLines));
   m->setPlainText(JoinForDisplay(help));
-  sourceLines_ = std::make_shared<const Lines>(help);
+  sourceBytes_ = std::make_shared<const std::string>(JoinLines(help));
 
-  buCreate = new QPushButton("Create", this);
+  buCreate = new qt::Focused<QPushButton>("Create", this);
   place(buCreate, "buCreate", 30, 563, 400, 29);
   buCreate->setEnabled(false);
   connect(buCreate, &QPushButton::clicked, this, &TfMain::buCreateClick);
+  CreateMenu = new QMenu(this);
+  CreateMenu->setObjectName("CreateMenu");
+  CreateMenu->addAction("Open page", this, &TfMain::OpenPage);
+  CreateMenu->addAction("Open folder", this, &TfMain::OpenFolder);
+  buCreate->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(buCreate, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (!donePage_.empty()) CreateMenu->popup(buCreate->mapToGlobal(at));
+  });
 
-  bucancel = new QPushButton("Quit", this);
+  bucancel = new qt::Focused<QPushButton>("Quit", this);
   place(bucancel, "bucancel", 31, 603, 88, 29);
   connect(bucancel, &QPushButton::clicked, this, &TfMain::bucancelClick);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, bucancel, &QPushButton::click);
 
-  dcb = new QComboBox(this);
+  dcb = new qt::Focused<QComboBox>(this);
   place(dcb, "dcb", 32, 35, 195, 23);
-  dlb = new QListWidget(this);
+  // An Escape that closes the drop-down must not reach the window as well.
+  dcb->view()->window()->installEventFilter(this);
+  dlb = new qt::Focused<QListWidget>(this);
   place(dlb, "dlb", 32, 73, 195, 167);
-  flb = new QListWidget(this);
+  flb = new qt::Focused<QListWidget>(this);
   place(flb, "flb", 236, 36, 195, 205);
   folders_ = std::make_unique<qt::FolderPanel>(dcb, dlb, flb);
   connect(folders_.get(), &qt::FolderPanel::picked, this, &TfMain::flbClick);
 
   auto speed = [&](QToolButton*& b, const char* name, int left, const char* caption,
                    const char* hint, void (TfMain::*handler)()) {
-    b = new QToolButton(this);
+    b = new qt::SpeedButton(this);
     place(b, name, left, 608, 24, 24);
     b->setText(caption);
     b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QToolButton::clicked, this, handler);
   };
   speed(SpeedButton1, "SpeedButton1", 215, "B", "Change skin bitmap", &TfMain::SpeedButton1Click);
@@ -195,11 +232,26 @@ void TfMain::BuildControls() {
            cbAuto, cbShowAll, Label2, Label3, Label4, PbTab, PbSlide})
     qt::MarkWindowless(w);
 
-  setTabOrder(m, buCreate);
-  setTabOrder(buCreate, bucancel);
-  setTabOrder(bucancel, dcb);
-  setTabOrder(dcb, dlb);
-  setTabOrder(dlb, flb);
+  // A click on a toggle's label toggles it.
+  Label1->installEventFilter(this);
+  Label2->installEventFilter(this);
+
+  // The order of the designed controls, then the options as they read and
+  // the small buttons from left to right.
+  QWidget* const order[] = {
+      m,     buCreate, bucancel,     dcb,          dlb,          flb,          cbShowAll, cbAuto,
+      PbTab, PbSlide,  SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, buh};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TfMain::BuildKeys() {
+  auto key = [this](const QKeySequence& sequence, auto handler) {
+    auto* shortcut = new QShortcut(sequence, this);
+    connect(shortcut, &QShortcut::activated, this, handler);
+  };
+  key(QKeySequence(Qt::Key_F1), [this] { buh->click(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { bucancel->click(); });
+  key(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenPage(); });
 }
 
 // ---------------------------------------------------------------- handlers
@@ -219,6 +271,7 @@ void TfMain::FormCreate() {
 
 void TfMain::FormActivate() {
   Settings->RestoreBounds(*this);
+  KeepOnScreen();
   FilesFound = true;
   if (!FileExists("style")) {
     services_.ShowAlert("A necessary file is missing|style");
@@ -236,8 +289,29 @@ void TfMain::FormActivate() {
 void TfMain::FormResize() {
   if (Tag(this) == 1) return;
   const qt::TagGuard guard(this);
-  resize(buCreate->width() + 2 * buCreate->x(), bucancel->y() + bucancel->height() + dcb->y());
+  // Pinned as the window's least and greatest size too, so that no other
+  // size ever reaches the window system: a size asked for and taken back
+  // at once could leave the X window at the first (seen with openbox).
+  setFixedSize(FixedSize());
   RefreshSkin();
+}
+
+QSize TfMain::FixedSize() const {
+  // The Create button stands with equal margins left and right; the margin
+  // under Quit equals the one above the drive list.
+  return {buCreate->width() + 2 * buCreate->x(), bucancel->y() + bucancel->height() + dcb->y()};
+}
+
+void TfMain::KeepOnScreen() {
+  const QRect window(pos(), FixedSize());
+  // A window left on a screen that is gone comes to this window's screen.
+  const QScreen* s = QGuiApplication::screenAt(window.center());
+  if (!s) s = screen();
+  if (!s) return;
+  const QRect a = s->availableGeometry();
+  const ScreenRect placed = WhollyVisible({window.x(), window.y(), window.width(), window.height()},
+                                          {a.x(), a.y(), a.width(), a.height()});
+  if (QPoint(placed.Left, placed.Top) != pos()) move(placed.Left, placed.Top);
 }
 
 void TfMain::FormPaint() {
@@ -296,22 +370,30 @@ void TfMain::FormMouseDown(Qt::MouseButton button, int x, int y) {
 }
 
 void TfMain::ClearPick() {
+  EndLoad();
   filePicked_ = false;
-  sourceLines_ = std::make_shared<const Lines>();
+  donePage_.clear();
+  sourceBytes_ = std::make_shared<const std::string>();
   m->clear();
   buCreate->setEnabled(false);
   buCreate->setText("Create");
+  buCreate->setToolTip(QString());
 }
 
 void TfMain::flbClick() {
+  // A file still being read gives way to the new pick.
+  EndLoad();
   const std::string name = folders_->PickedPath();
   if (name.empty() || !FileExists(name)) {
     ClearPick();
     return;
   }
-  std::string bytes;
+  std::unique_ptr<SourceReader> reader;
   try {
-    bytes = ReadFileBytes(name);
+    reader = std::make_unique<SourceReader>(name);
+    // Enough for the preview at once; a larger file is read on while the
+    // window goes on handling events.
+    reader->Read(std::max(ReadPiece, kPreviewBytes + 2));
   } catch (const FileError& e) {
     // An unreadable file is no pick: Create must not pair the old preview
     // with the new page path.
@@ -321,11 +403,19 @@ void TfMain::flbClick() {
   }
   OutputPath = PagePath(name);
   sourcePath_ = name;
-  sourceLines_ = std::make_shared<const Lines>(SplitLines(bytes));
-  m->setPlainText(JoinForDisplay(*sourceLines_));
+  donePage_.clear();
+  ShowPreview(reader->Bytes(), reader->Done(), reader->Lines());
   filePicked_ = true;
-  buCreate->setEnabled(!building_);
-  buCreate->setText(Caption("Create " + OutputPath));
+  if (reader->Done()) {
+    sourceBytes_ = std::make_shared<const std::string>(reader->TakeBytes());
+  } else {
+    sourceBytes_ = std::make_shared<const std::string>();
+    reader_ = std::move(reader);
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    loadTimer_->start();
+  }
+  EnableCreate();
+  SetCreateCaption("Create ");
   BaseName = BaseNameOf(name);
 
   SetTag(cbShowAll, 1);
@@ -344,14 +434,73 @@ void TfMain::flbClick() {
   PaintSwatch(PbSlide);
 }
 
+void TfMain::ShowPreview(const std::string& start, bool complete, std::size_t totalLines) {
+  const PreviewPart part = PreviewOf(start, complete);
+  const Lines shown = SplitLines(std::string_view(start).substr(0, part.Bytes));
+  previewLines_ = shown.size();
+  previewCut_ = part.Cut;
+  QString text = JoinForDisplay(shown);
+  if (part.Cut)
+    text += '\n' + QString::fromStdString(PreviewNote(previewLines_, complete ? totalLines : 0));
+  m->setPlainText(text);
+}
+
+void TfMain::ContinueLoad() {
+  if (!reader_) return;
+  try {
+    if (!reader_->Read(ReadPiece)) {
+      loadTimer_->start();
+      return;
+    }
+  } catch (const FileError& e) {
+    ClearPick();
+    services_.ShowError(e.what());
+    return;
+  }
+  sourceBytes_ = std::make_shared<const std::string>(reader_->TakeBytes());
+  const std::size_t total = reader_->Lines();
+  EndLoad();
+  if (previewCut_) {
+    // The note under the preview now tells how long the file is.
+    QTextCursor note(m->document()->lastBlock());
+    note.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    note.insertText(QString::fromStdString(PreviewNote(previewLines_, total)));
+  }
+  EnableCreate();
+}
+
+void TfMain::EndLoad() {
+  if (!reader_) return;
+  loadTimer_->stop();
+  reader_.reset();
+  QApplication::restoreOverrideCursor();
+}
+
+void TfMain::EnableCreate() { buCreate->setEnabled(filePicked_ && !building_ && !reader_); }
+
+void TfMain::SetCreateCaption(const std::string& word) {
+  QStyleOptionButton option;
+  option.initFrom(buCreate);
+  const int room =
+      buCreate->style()->subElementRect(QStyle::SE_PushButtonContents, &option, buCreate).width() -
+      2 * buCreate->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, buCreate);
+  const QFontMetrics metrics(buCreate->font());
+  const std::string caption = ElidedPathCaption(
+      word, OutputPath, room,
+      [&metrics](const std::string& text) { return metrics.horizontalAdvance(ShowBytes(text)); });
+  buCreate->setText(Caption(caption));
+  buCreate->setToolTip(ShowBytes(OutputPath));
+}
+
 void TfMain::buCreateClick() {
   // The build lets events run: a second click must not start another.
-  if (building_ || !filePicked_) return;
+  if (building_ || !filePicked_ || reader_) return;
   building_ = true;
   buCreate->setEnabled(false);
 
+  // Held: a pick meanwhile takes up other bytes.
+  const std::shared_ptr<const std::string> bytes = sourceBytes_;
   PresentationRequest request;
-  request.SourceLines = sourceLines_;  // held: a pick meanwhile takes up other lines
   request.OutputPath = OutputPath;
   request.BaseName = BaseName;
   request.Options.ShowAll = Tag(cbShowAll) == 1;
@@ -366,23 +515,35 @@ void TfMain::buCreateClick() {
 
   BuildResult result;
   try {
-    result = BuildPresentation(std::move(request), callbacks);
+    BufferLineSource lines(*bytes);
+    result = BuildPresentation(lines, request, callbacks);
   } catch (const std::exception& e) {
     result.Outcome = BuildOutcome::Failure;
     result.Error = e.what();
   }
   building_ = false;
-  buCreate->setEnabled(filePicked_);
+  EnableCreate();
 
   if (result.Outcome == BuildOutcome::Failure) {
     services_.ShowError(result.Error);
   } else if (result.Outcome == BuildOutcome::Done && filePicked_ && OutputPath == target) {
     // Another file picked meanwhile keeps its own caption.
-    buCreate->setText(Caption("Done : " + OutputPath));
+    donePage_ = target;
+    SetCreateCaption("Done : ");
   }
   // Told once per file while the window is open; the page is made all the same.
   if (result.FirstNonUtf8Line && toldNotUtf8_.insert(source).second)
     services_.ShowInfo(NotUtf8Message(source, result.FirstNonUtf8Line));
+}
+
+void TfMain::OpenPage() {
+  if (!donePage_.empty() && services_.OpenUrl)
+    services_.OpenUrl(QUrl::fromLocalFile(QFile::decodeName(donePage_.c_str())));
+}
+
+void TfMain::OpenFolder() {
+  if (!donePage_.empty() && services_.OpenUrl)
+    services_.OpenUrl(QUrl::fromLocalFile(QFile::decodeName(FolderOf(donePage_).c_str())));
 }
 
 void TfMain::bucancelClick() { close(); }
@@ -575,6 +736,37 @@ void TfMain::mousePressEvent(QMouseEvent* e) {
 void TfMain::mouseReleaseEvent(QMouseEvent* e) {
   edgeDrag_.Release(*e);
   QWidget::mouseReleaseEvent(e);
+}
+
+void TfMain::keyPressEvent(QKeyEvent* e) {
+  // Escape quits when no control took it: not when it closed the drive
+  // list's drop-down.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    if (!popupJustClosed_ && !QApplication::activePopupWidget()) bucancel->click();
+    e->accept();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+bool TfMain::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == dcb->view()->window() && e->type() == QEvent::Hide) {
+    // The key that closed the drop-down is still on its way.
+    popupJustClosed_ = true;
+    QTimer::singleShot(0, this, [this] { popupJustClosed_ = false; });
+  } else if (watched == Label1 || watched == Label2) {
+    if (e->type() == QEvent::MouseButtonPress) {
+      labelClick_.Press(static_cast<QMouseEvent*>(e));
+      return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+      auto* label = static_cast<QLabel*>(watched);
+      if (labelClick_.Release(static_cast<QMouseEvent*>(e), label->rect()))
+        cbAutoClick(watched == Label1 ? cbShowAll : cbAuto);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, e);
 }
 
 }  // namespace glenvor

@@ -12,6 +12,7 @@
 
 #include "settings/miniini.h"
 #include "skin/qt/SkinQt.h"
+#include "ui/qt/Controls.h"
 #include "ui/qt/EdgeDrag.h"
 #include "ui/qt/FolderPanel.h"
 #include "ui/qt/MainServices.h"
@@ -21,11 +22,15 @@
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 namespace glenvor {
+
+class SourceReader;
 
 namespace qt {
 class ImageBox;
@@ -61,6 +66,9 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   QLabel* Label4;
   qt::PaintBox* PbTab;
   qt::PaintBox* PbSlide;
+  // The Create button's context menu: "Open page", "Open folder", once a
+  // page has been written.
+  QMenu* CreateMenu;
 
   bool FilesFound = false;
   std::string OutputPath;
@@ -78,8 +86,15 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   // Opens `path` in the directory list; false, with nothing changed, when
   // it cannot be opened.
   bool SetDirectory(const std::string& path) { return folders_->SetDirectory(path); }
-  // The picked file's lines exactly as read; Create builds from these.
-  const Lines& SourceLines() const { return *sourceLines_; }
+  // The picked file's bytes exactly as read; Create builds from these.
+  const std::string& SourceBytes() const { return *sourceBytes_; }
+  // The same split into lines.
+  Lines SourceLines() const { return SplitLines(*sourceBytes_); }
+  // A large file is read a piece at a time, the window handling events
+  // between pieces; Create waits for the whole file.
+  bool Loading() const { return reader_ != nullptr; }
+  // How much of a picked file is read between two turns of the event loop.
+  std::size_t ReadPiece = 1 << 20;
   // Selects `fileName` in the file list (as a click on it does); false when
   // the list does not hold it.
   bool SelectFile(const std::string& fileName) { return folders_->SelectFile(fileName); }
@@ -110,6 +125,10 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void SpeedButton3Click();  // "D": desktop as skin (skin)
   void SpeedButton4Click();  // "A": About
   void buhClick();           // "H": Help
+  // The page last written by Create, and its folder, in the desktop's
+  // browser and file manager.
+  void OpenPage();
+  void OpenFolder();
 
   // BoundsTarget: the window's own position and size.
   std::string ComponentName() const override { return "fMain"; }
@@ -137,6 +156,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The skin: start-up in FormCreate, the refresh inside the FormResize
@@ -150,15 +171,34 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void KeepPicture(const QImage& picture);
 
   void BuildControls();
+  void BuildKeys();
   // The closing values: folder, skin numbers, bounds.
   void StoreClosingSettings();
   void ClearPick();
+  // The preview of a file's start; `complete` when it is the whole file.
+  void ShowPreview(const std::string& start, bool complete, std::size_t totalLines);
+  void ContinueLoad();
+  void EndLoad();
+  void EnableCreate();
+  // "Create " or "Done : " and the page path, shortened in its middle to
+  // fit the button; the whole path is the button's tooltip.
+  void SetCreateCaption(const std::string& word);
+  // Moves the window, where needed, to stand wholly on its screen.
+  void KeepOnScreen();
+  QSize FixedSize() const;
 
   qt::MainServices services_;
   std::unique_ptr<qt::FolderPanel> folders_;
   qt::EdgeDrag edgeDrag_{*this};
-  // Never changed, only replaced: a build holds the lines it started with.
-  std::shared_ptr<const Lines> sourceLines_ = std::make_shared<const Lines>();
+  // Never changed, only replaced: a build holds the bytes it started with.
+  std::shared_ptr<const std::string> sourceBytes_ = std::make_shared<const std::string>();
+  std::unique_ptr<SourceReader> reader_;  // the file being read, if any
+  QTimer* loadTimer_;
+  std::size_t previewLines_ = 0;  // lines the preview shows
+  bool previewCut_ = false;       // the preview shows only the file's start
+  std::string donePage_;          // the page of the last successful Create
+  bool popupJustClosed_ = false;  // the drive list's drop-down closed on this key
+  qt::ClickState labelClick_;     // on a toggle's label
   std::string sourcePath_;
   // Source files already told that their text is not UTF-8.
   std::set<std::string> toldNotUtf8_;

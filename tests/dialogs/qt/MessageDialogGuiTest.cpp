@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -194,6 +196,29 @@ TEST_F(MessageDialogGui, AlertFlashesAndTurnsYellowAgainOnActivation) {
   dialog.TimerTimer();
   dialog.FormActivate();
   EXPECT_EQ(dialog.BackgroundColour(), 0x0000FFFFu);
+}
+
+TEST_F(MessageDialogGui, AMessageWiderThanTheScreenIsBrokenToFitIt) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const std::string path = "/home/someone/" + std::string(40, 'a') + "/" + std::string(400, 'b') +
+                           "/" + std::string(40, 'c') + "/glenvor.conf";
+  TfMessageDialogBx dialog;
+  dialog.Prepare(dkInformation, "Warning|The configuration file \"" + path + "\" cannot be found",
+                 "Continue", "", 0, "", icNone);
+  ShowActive(dialog);
+  EXPECT_GE(dialog.frameGeometry().left(), screen.left());
+  EXPECT_LE(dialog.frameGeometry().right(), screen.right());
+  // Every line is drawn whole within the window, and together they are the
+  // message.
+  const QFontMetrics metrics(dialog.font());
+  std::string drawn;
+  std::string rest = dialog.Message;
+  while (!rest.empty()) {
+    const std::string line = SplitOff(rest, "|");
+    EXPECT_LE(10 + metrics.horizontalAdvance(QString::fromStdString(line)), dialog.width()) << line;
+    drawn += line;
+  }
+  EXPECT_EQ(drawn, "WarningThe configuration file \"" + path + "\" cannot be found");
 }
 
 TEST_F(MessageDialogGui, ATooLongMessageMovesTheWindowToTheTop) {

@@ -7,13 +7,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -26,6 +32,7 @@
 #include "skin/shades.h"
 #include "support/Deck.h"
 #include "support/TempDir.h"
+#include "ui/PickedSource.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/main.h"
 #include "util/Files.h"
@@ -119,6 +126,7 @@ class MainWindowTest : public ::testing::Test {
       desktop.fill(kDesktop);
       return desktop;
     };
+    s.OpenUrl = [this](const QUrl& url) { opened_.push_back(url); };
     s.SettingsPath = settingsPath_;
     return s;
   }
@@ -186,6 +194,12 @@ class MainWindowTest : public ::testing::Test {
 
   static QColor PixelOf(QWidget* w, QPoint at) { return w->grab().toImage().pixelColor(at); }
 
+  std::vector<std::string> OpenedUrls() const {
+    std::vector<std::string> urls;
+    for (const QUrl& url : opened_) urls.push_back(url.toString().toStdString());
+    return urls;
+  }
+
   std::string ReadSettingsFile() const { return ReadFileBytes(settingsPath_); }
 
   QTemporaryDir work_, confDir_;
@@ -195,6 +209,7 @@ class MainWindowTest : public ::testing::Test {
   std::vector<Color> colourDialogOpenedWith_;
   std::deque<std::optional<Color>> colourAnswers_;
   std::function<void()> onPrompt_;
+  std::vector<QUrl> opened_;
   bool chooseFirst_ = false;
   bool shownDuringChoice_ = false;
   int desktopGrabs_ = 0;
@@ -308,14 +323,29 @@ TEST_F(MainWindowTest, ControlsStandWhereDesigned) {
   EXPECT_EQ(Tag(w.PbSlide), 2);
   EXPECT_TRUE(w.m->isReadOnly());
 
-  // Tab order: preview, Create, Quit, drives, folders, files.
-  const std::vector<QWidget*> tabOrder = {w.m, w.buCreate, w.bucancel, w.dcb, w.dlb, w.flb};
+  // Tab order: preview, Create, Quit, drives, folders, files, then the
+  // options as they read and the small buttons from left to right.
+  const std::vector<QWidget*> tabOrder = {w.m,
+                                          w.buCreate,
+                                          w.bucancel,
+                                          w.dcb,
+                                          w.dlb,
+                                          w.flb,
+                                          w.cbShowAll,
+                                          w.cbAuto,
+                                          w.PbTab,
+                                          w.PbSlide,
+                                          w.SpeedButton1,
+                                          w.SpeedButton2,
+                                          w.SpeedButton3,
+                                          w.SpeedButton4,
+                                          w.buh};
   std::vector<QWidget*> chain;
   QWidget* at = w.m;
   do {
     if (std::find(tabOrder.begin(), tabOrder.end(), at) != tabOrder.end()) chain.push_back(at);
     at = at->nextInFocusChain();
-  } while (at != w.m && chain.size() < 10);
+  } while (at != w.m && chain.size() < 20);
   EXPECT_EQ(chain, tabOrder);
   EXPECT_TRUE(w.m->tabChangesFocus());
 }
@@ -863,6 +893,243 @@ TEST_F(MainWindowTest, DriveChooserListsTheRootFirst) {
   emit w.dcb->activated(0);
   EXPECT_EQ(w.Directory(), "/");
   EXPECT_EQ(CurrentDirectory(), "/");
+}
+
+TEST_F(MainWindowTest, ALargeFileIsReadInPiecesAndAnotherPickCancelsIt) {
+  WriteSideFiles();
+  WriteSettings("");
+  // About 1.5 MB: three times what the preview shows.
+  std::string big = "<H1>Many birds</H1>\r\n------\r\n";
+  for (int i = 0; big.size() < 3 * kPreviewBytes; ++i)
+    big += "Bird " + std::to_string(i) + "\r\nIt sings\r\n* at dawn\r\n\r\n";
+  big += "Last bird\r\nThe end\r\n";
+  Write("big.txt", big);
+  Write("small.txt", kSource);
+  TfMain& w = Start();
+  w.ReadPiece = 64 * 1024;
+
+  const auto startLoading = [&] {
+    Pick("big.txt");
+    ASSERT_TRUE(w.Loading());
+    // The start shows at once, with a note; Create waits, a busy cursor
+    // shows.
+    const QStringList shown = w.m->toPlainText().split('\n');
+    ASSERT_EQ(shown.size(), int(kPreviewLines) + 1);
+    EXPECT_EQ(shown.front(), "<H1>Many birds</H1>");
+    EXPECT_EQ(shown.back().toStdString(), PreviewNote(kPreviewLines, 0));
+    EXPECT_FALSE(w.buCreate->isEnabled());
+    EXPECT_EQ(w.buCreate->text().toStdString(), "Create " + Path("big.htm"));
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  };
+
+  startLoading();
+  Pick("small.txt");
+  EXPECT_FALSE(w.Loading());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(w.SourceLines(), SplitLines(kSource));
+  EXPECT_EQ(w.m->toPlainText(),
+            "<H1>Birds</H1>\n------\nRobins\nSmall and bold\n* red breast\n\nWrens\nTiny");
+  EXPECT_TRUE(w.buCreate->isEnabled());
+  QTest::qWait(50);  // nothing of the cancelled file comes in later
+  EXPECT_EQ(w.SourceLines(), SplitLines(kSource));
+
+  startLoading();
+  QTRY_VERIFY_WITH_TIMEOUT(!w.Loading(), 20000);
+  EXPECT_EQ(w.SourceBytes(), big);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(w.buCreate->isEnabled());
+  EXPECT_EQ(w.m->toPlainText().split('\n').back().toStdString(),
+            PreviewNote(kPreviewLines, SplitLines(big).size()));
+
+  // Create builds from all of the file as it was picked.
+  Write("big.txt", kSource);
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  const std::string page = ReadFileBytes(Path("big.htm"));
+  EXPECT_NE(page.find("<h2>Last bird</h2>"), std::string::npos);
+  EXPECT_EQ(page.find("Robins"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, ALongPagePathIsShortenedInItsMiddleAndThePageOpensFromCreate) {
+  WriteSideFiles();
+  WriteSettings("");
+  const std::string folder = std::string(60, 'a') + "/" + std::string(60, 'b') + "/talks";
+  WriteSideFiles(folder + "/");
+  Write(folder + "/birds.txt", kSource);
+  TfMain& w = Start();
+  ASSERT_TRUE(w.SetDirectory(Path(folder)));
+
+  // Nothing to open before a page is written.
+  w.OpenPage();
+  QContextMenuEvent early(QContextMenuEvent::Mouse, {5, 5}, w.buCreate->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(w.buCreate, &early);
+  EXPECT_FALSE(w.CreateMenu->isVisible());
+
+  Pick("birds.txt");
+  const std::string page = Path(folder + "/birds.htm");
+  const QFontMetrics metrics(w.buCreate->font());
+  const auto checkCaption = [&](const std::string& word) {
+    const QString caption = w.buCreate->text();
+    EXPECT_TRUE(caption.startsWith(QString::fromStdString(word))) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith("/birds.htm")) << caption.toStdString();
+    EXPECT_TRUE(caption.contains("...")) << caption.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(caption), w.buCreate->width() - 12);
+    EXPECT_EQ(w.buCreate->toolTip().toStdString(), page);
+  };
+  checkCaption("Create ");
+
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  ASSERT_TRUE(FileExists(page));
+  checkCaption("Done : ");
+  EXPECT_TRUE(opened_.empty());
+
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, {5, 5}, w.buCreate->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(w.buCreate, &menu);
+  ASSERT_TRUE(w.CreateMenu->isVisible());
+  const QList<QAction*> actions = w.CreateMenu->actions();
+  ASSERT_EQ(actions.size(), 2);
+  EXPECT_EQ(actions[0]->text(), "Open page");
+  EXPECT_EQ(actions[1]->text(), "Open folder");
+  actions[0]->trigger();
+  actions[1]->trigger();
+  w.CreateMenu->hide();
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  const std::string pageUrl = "file://" + page;
+  EXPECT_EQ(OpenedUrls(),
+            (std::vector<std::string>{pageUrl, "file://" + Path(folder) + "/", pageUrl}));
+
+  // Another pick has no page yet.
+  Pick("birds.txt");
+  opened_.clear();
+  QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(opened_.empty());
+}
+
+TEST_F(MainWindowTest, EveryControlWorksFromTheKeyboard) {
+  WriteSideFiles();
+  WriteSettings("");
+  TfMain& w = Start();
+  const auto press = [](QWidget* control, Qt::Key key) {
+    control->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(control->hasFocus()) << control->objectName().toStdString();
+    QTest::keyClick(control, key);
+  };
+
+  press(w.cbShowAll, Qt::Key_Space);
+  EXPECT_EQ(Tag(w.cbShowAll), 1);
+  press(w.cbAuto, Qt::Key_Space);
+  EXPECT_EQ(Tag(w.cbAuto), 1);
+  press(w.PbTab, Qt::Key_Space);
+  press(w.PbSlide, Qt::Key_Return);
+  press(w.PbSlide, Qt::Key_Enter);
+  EXPECT_EQ(colourDialogOpenedWith_, (std::vector<Color>{0x00DFDFDF, 0x00BFFFFF, 0x00BFFFFF}));
+
+  press(w.SpeedButton1, Qt::Key_Space);
+  EXPECT_EQ(w.BitmapNo, 9);
+  press(w.SpeedButton2, Qt::Key_Space);
+  EXPECT_EQ(w.ShadeNo, 1);
+  press(w.SpeedButton3, Qt::Key_Space);
+  EXPECT_EQ(desktopGrabs_, 1);
+  press(w.SpeedButton4, Qt::Key_Space);
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(SplitBars(calls_[0].text)[0], ExeStamp());
+  calls_.clear();
+  press(w.buh, Qt::Key_Space);
+  EXPECT_EQ(calls_, (std::vector<Call>{{"info", kHelp1}, {"info", kHelp2}}));
+  calls_.clear();
+  press(w.flb, Qt::Key_F1);
+  EXPECT_EQ(calls_, (std::vector<Call>{{"info", kHelp1}, {"info", kHelp2}}));
+
+  // A click on a toggle's label toggles it.
+  QTest::mouseClick(w.Label1, Qt::LeftButton);
+  EXPECT_EQ(Tag(w.cbShowAll), 0);
+  QTest::mouseClick(w.Label2, Qt::LeftButton, {}, {5, 5});
+  EXPECT_EQ(Tag(w.cbAuto), 0);
+  EXPECT_TRUE(w.cbAuto->Picture().isNull());
+
+  // Ctrl+Q quits as Quit does: the settings are saved.
+  w.move(40, 50);
+  press(w.m, Qt::Key_Space);
+  QTest::keyClick(w.m, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(w.isVisible());
+  window_.reset();
+  const Lines stored = SplitLines(ReadSettingsFile());
+  EXPECT_NE(std::find(stored.begin(), stored.end(), "fMainRECT=40|50|500|717"), stored.end());
+}
+
+TEST_F(MainWindowTest, TheFocusIsFramedInBlackAndWhite) {
+  WriteSideFiles();
+  WriteSettings("");
+  TfMain& w = Start();
+  w.buCreate->setEnabled(true);
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           w.m, w.buCreate, w.bucancel, w.dcb, w.dlb, w.flb, w.cbShowAll, w.cbAuto, w.PbTab,
+           w.PbSlide, w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton4, w.buh}) {
+    const std::string name = control->objectName().toStdString();
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(control->hasFocus()) << name;
+    const QImage focused = control->grab().toImage();
+    (control == w.m ? static_cast<QWidget*>(w.bucancel) : w.m)->setFocus();
+    const QImage plain = control->grab().toImage();
+    // Along the top edge: both white and black with the focus, so it shows
+    // on a light skin and on a dark one; not so without it.
+    const auto edgeHas = [](const QImage& image, QColor colour) {
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, 0).rgb() == colour.rgb()) return true;
+      return false;
+    };
+    EXPECT_TRUE(edgeHas(focused, Qt::white) && edgeHas(focused, Qt::black)) << name;
+    EXPECT_FALSE(edgeHas(plain, Qt::white) && edgeHas(plain, Qt::black)) << name;
+  }
+}
+
+TEST_F(MainWindowTest, EscapeInTheDriveListsDropDownClosesOnlyTheDropDown) {
+  WriteSideFiles();
+  WriteSettings("");
+  TfMain& w = Start();
+  for (int i = 0; i < 3; ++i) {
+    w.dcb->setFocus();
+    w.dcb->showPopup();
+    QWidget* popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(w.isVisible());
+    // The key that closed the drop-down, seen by the list itself once the
+    // drop-down has gone, quits nothing either.
+    w.dcb->showPopup();
+    w.dcb->hidePopup();
+    QTest::keyClick(w.dcb, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    QApplication::processEvents();
+  }
+  QTest::keyClick(w.dcb, Qt::Key_Escape);
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, AWindowPartlyOffItsScreenIsMovedOntoIt) {
+  WriteSideFiles();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* name;
+    std::string stored;
+    QPoint at;
+  } cases[] = {
+      {"on the screen", "fMainRECT=20|30|480|697\r\n", {20, 30}},
+      {"off the bottom right",
+       "fMainRECT=700|500|1160|1167\r\n",
+       {screen.right() + 1 - 460, screen.bottom() + 1 - 667}},
+      {"off the top left", "fMainRECT=-100|-50|360|617\r\n", {screen.left(), screen.top()}},
+      {"on a screen that is gone",
+       "fMainRECT=5000|100|5460|767\r\n",
+       {screen.right() + 1 - 460, 100}},
+  };
+  for (const auto& c : cases) {
+    WriteSettings(c.stored);
+    TfMain& w = Start();
+    EXPECT_EQ(w.geometry(), QRect(c.at, QSize(460, 667))) << c.name;
+    window_.reset();
+  }
 }
 
 TEST_F(MainWindowTest, EscapeQuits) {
