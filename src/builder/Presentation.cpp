@@ -393,11 +393,6 @@ void RefuseOwnSource(const std::optional<FileId>& source, const std::string& pat
                     " is the source file)");
 }
 
-// Shown in place of the name's line breaks.
-std::string Printable(const std::string& name) {
-  return ReplaceAll(ReplaceAll(name, "\r", "\\r"), "\n", "\\n");
-}
-
 }  // namespace
 
 std::string NotUtf8Message(const std::string& sourcePath, std::size_t line) {
@@ -520,11 +515,9 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
   busy(false);
 
   // Keys holding a line break would write lines of their own into the
-  // settings file: such a file's options are not remembered. Only the
-  // command line (standard error) hears of it.
+  // settings file: such a file's options are not remembered.
   if (request.Settings && !WriteFileOptions(*request.Settings, request.BaseName, options))
-    std::fprintf(stderr, "The options of %s are not remembered: its name holds a line break\n",
-                 Printable(outputPath).c_str());
+    result.OptionsNotRemembered = true;
   result.Outcome = BuildOutcome::Done;
   return result;
 }

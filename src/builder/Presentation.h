@@ -56,6 +56,9 @@ struct BuildResult {
   // UTF-8 although the template declares the page UTF-8; 0 when there is
   // none or the template declares no UTF-8.
   std::size_t FirstNonUtf8Line = 0;
+  // Done, but the options were not stored: the base name holds a line
+  // break, and no settings file can hold such a key.
+  bool OptionsNotRemembered = false;
 };
 
 // The notice for a source whose line `line` is the first that is not

@@ -781,15 +781,14 @@ TEST_F(BuildPresentationTest, ANameWithALineBreakBuildsButIsNotRemembered) {
   request.OutputPath = "x\nDirectory=evil\ntalk.htm";
   request.BaseName = "x\nDirectory=evil\ntalk";
   request.Settings = &settings_;
-  ::testing::internal::CaptureStderr();
   const BuildResult result = BuildPresentation(std::move(request), recorder_.Callbacks());
-  const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(result.Outcome, BuildOutcome::Done);
+  EXPECT_TRUE(result.OptionsNotRemembered);
   EXPECT_TRUE(FileExists("x\nDirectory=evil\ntalk.htm"));
   EXPECT_TRUE(settings_.calls.empty());
-  EXPECT_EQ(err,
-            "The options of x\\nDirectory=evil\\ntalk.htm are not remembered: its name holds "
-            "a line break\n");
+  // Nothing is shown for it: the window keeps quiet.
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
+  EXPECT_FALSE(Build(kBirds).OptionsNotRemembered);
 }
 
 TEST(BackupFile, NameOfTheBackup) {
