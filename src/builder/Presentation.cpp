@@ -1,9 +1,7 @@
 #include "builder/Presentation.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <optional>
@@ -205,12 +203,14 @@ class TemplateLines final : public TextSink {
 // than memory. The fills come in this order, each over the text the one
 // before it left: the style (so the placeholders after it are filled inside
 // the style too), the delay and the automatic sequence, the two colours;
-// last the title, in every line.
+// last the title, in every line (neither the title nor its placeholder
+// holds a line break, so filling it before the text is cut into lines is
+// the same).
 void PutTemplate(PageOut& out, const std::string& styleText, const std::string& templateText,
                  const PresentationOptions& options, const std::string& delay,
                  const std::string& title) {
   TemplateLines lines(out);
-  ReplaceStream titled("@TITLE@", title, lines);
+  ReplaceStream titled(std::string(kTitle), title, lines);
   ReplaceStream slideColour("@SCLR@", ColorToHtml(options.SlideColor), titled);
   ReplaceStream tabColour("@TCLR@", ColorToHtml(options.TabColor), slideColour);
   // On: "@AUTO@" goes, then "@DELAY@" is the delay. Off: "@DELAY@" is 0,
@@ -338,19 +338,12 @@ class OldPage {
 
 OldPage::OldPage(const std::string& path) : path_(path), backup_(BackupPath(path)) {
   if (!FileExists(path)) return;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = TemporaryName(FolderOf(path), ExtractFileName(path));
-    TempRegistration registration(name);
-    // The file a link stands for, not the link.
-    if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      aside_ = name;
-      registration_ = std::move(registration);
-      state_ = State::Linked;
-      return;
-    }
-    if (errno != EEXIST) break;
-  }
-  state_ = ::rename(path.c_str(), backup_.c_str()) == 0 ? State::Moved : State::Failed;
+  // The file a link stands for, not the link.
+  aside_ = LinkTemporary(path, FolderOf(path), ExtractFileName(path), registration_);
+  if (!aside_.empty())
+    state_ = State::Linked;
+  else
+    state_ = ::rename(path.c_str(), backup_.c_str()) == 0 ? State::Moved : State::Failed;
 }
 
 OldPage::~OldPage() {

@@ -155,19 +155,8 @@ void AtomicFile::Commit() {
   Finish();
   if (failure_.empty() && anonymous_) {
     // Given a name only now, for the moment until the rename.
-    const std::string from = ProcPath(fd_);
-    int error = 0;
-    for (int attempt = 0; attempt < 100 && temp_.empty(); ++attempt) {
-      const std::string name = TemporaryName(folder_, name_);
-      TempRegistration registration(name);
-      if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        temp_ = name;
-        registration_ = std::move(registration);
-      } else if ((error = errno) != EEXIST) {
-        break;
-      }
-    }
-    if (temp_.empty()) Fail(error);
+    temp_ = LinkTemporary(ProcPath(fd_), folder_, name_, registration_);
+    if (temp_.empty()) Fail(errno);
   }
   // The link is looked at again: one moved away meanwhile leaves a plain
   // file at `path`.

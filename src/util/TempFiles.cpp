@@ -1,10 +1,12 @@
 #include "util/TempFiles.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
@@ -89,6 +91,21 @@ TempRegistration& TempRegistration::operator=(TempRegistration&& other) noexcept
 void TempRegistration::Release() {
   if (slot_ >= 0) gSlots[slot_].state.store(kFree, std::memory_order_release);
   slot_ = -1;
+}
+
+std::string LinkTemporary(const std::string& from, const std::string& folder,
+                          const std::string& name, TempRegistration& registration) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temp = TemporaryName(folder, name);
+    // Registered first: a signal right after the link is made removes it.
+    TempRegistration held(temp);
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      registration = std::move(held);
+      return temp;
+    }
+    if (errno != EEXIST) break;
+  }
+  return {};
 }
 
 }  // namespace glenvor

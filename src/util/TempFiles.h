@@ -35,4 +35,10 @@ class TempRegistration {
   int slot_ = -1;
 };
 
+// Links the file that `from` stands for (a link followed) under a new
+// temporary name beside `name` in `folder`, registered in `registration`.
+// Returns the name, or "" with errno telling why.
+std::string LinkTemporary(const std::string& from, const std::string& folder,
+                          const std::string& name, TempRegistration& registration);
+
 }  // namespace glenvor
