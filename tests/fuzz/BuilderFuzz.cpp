@@ -1,6 +1,6 @@
 // Fuzz harness of the builder: source, style and template bytes in, the
-// page out, made from the lines in memory and from a file read in small
-// pieces. Checks that nothing crashes, that both ways give the same page,
+// page out, made from the lines in memory, from a file read in small pieces
+// and from a pipe. Checks that nothing crashes, that both ways give the same page,
 // that the page is laid out as the rules say around what the slide script
 // gives, and that the old page becomes the backup with nothing left over.
 //
@@ -181,8 +181,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFile("talk.htm", "old page");
   MapStore store;
   FileLineSource file("talk.txt", in.chunk);
-  const BuildResult result =
-      BuildPresentation(file, "talk.htm", "talk", in.options, &store, callbacks);
+  PresentationRequest request;
+  request.OutputPath = "talk.htm";
+  request.BaseName = "talk";
+  request.Options = in.options;
+  request.Settings = &store;
+  const BuildResult result = BuildPresentation(file, request, callbacks);
   std::set<std::string> names = {"style", "template", "talk.txt", "talk.htm"};
   if (source.size() < 5) {
     FUZZ_CHECK(result.Outcome == BuildOutcome::NotEnoughText);
@@ -196,5 +200,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     names.insert("talk.BAK");
   }
   FUZZ_CHECK(Entries() == names);
+
+  // The same from a pipe, which cannot be read twice.
+  int ends[2];
+  if (in.source.size() < 65536 && ::pipe(ends) == 0) {
+    FUZZ_CHECK(::write(ends[1], in.source.data(), in.source.size()) ==
+               static_cast<ssize_t>(in.source.size()));
+    ::close(ends[1]);
+    FileLineSource pipe(ends[0], "stdin", in.chunk);
+    request.OutputPath = "pipe.htm";
+    const BuildResult piped = BuildPresentation(pipe, request, callbacks);
+    ::close(ends[0]);
+    FUZZ_CHECK(piped.Outcome == result.Outcome);
+    if (piped.Outcome == BuildOutcome::Done)
+      FUZZ_CHECK(ReadFileBytes("pipe.htm") == JoinLines(page));
+    ::unlink("pipe.htm");
+  }
   return 0;
 }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -164,6 +166,39 @@ TEST_F(SettingsFilesTest, InPlaceKeepsTheFileItself) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(temp.Get("g.conf"), "Key=b\r\n");
   EXPECT_EQ(temp.Names(), std::vector<std::string>{"g.conf"});
+}
+
+// Rewritten in place, a file still loses nothing to a full disk, and only
+// a regular file is written.
+TEST_F(SettingsFilesTest, InPlaceUnderAFullDiskOrOnAFifoChangesNothing) {
+  const std::string old = "; mine\r\nKey=old\r\n";
+  temp.Put("g.conf", old);
+  const std::string path = temp.Path("g.conf");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  try {
+    WriteSettingsFile({path, path, false, true}, "Key=" + std::string(8192, 'x') + "\r\n");
+  } catch (const FileError& e) {
+    error = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error, "Cannot create file " + path + " (File too large)");
+  EXPECT_EQ(temp.Get("g.conf"), old);
+
+  const std::string fifo = temp.Path("fifo.conf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  try {
+    WriteSettingsFile({fifo, fifo, false, true}, "Key=1\r\n");
+    ADD_FAILURE() << "a FIFO was written";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + fifo + " (not a regular file)");
+  }
 }
 
 TEST_F(SettingsFilesTest, FailuresNameTheFileAndTheReason) {
