@@ -22,6 +22,7 @@
 #include "FuzzSupport.h"
 #include "builder/LineSource.h"
 #include "builder/Presentation.h"
+#include "builder/SlidePass.h"
 #include "builder/SlideScript.h"
 #include "util/Files.h"
 #include "util/LineList.h"
@@ -113,7 +114,9 @@ void CheckPage(const Lines& page, const Lines& source, const Input& in) {
   want.push_back(R"(<form name="tabform" method="post" action="somepage">)");
   want.push_back(R"(<script type="text/javascript">)");
   FUZZ_CHECK(static_cast<int>(script.PaneLines.size()) == script.PaneCount);
-  for (const auto& pane : script.PaneLines) want.push_back(ReplaceAll(pane, "@TITLE@", title));
+  // Inside a slide's script string the title goes in escaped.
+  const std::string paneTitle = ScriptEscaped(title);
+  for (const auto& pane : script.PaneLines) want.push_back(ReplaceAll(pane, "@TITLE@", paneTitle));
   want.push_back("var ts = new tabstrip();");
   for (int k = 1; k <= script.PaneCount; ++k) {
     const std::string n = std::to_string(k);
