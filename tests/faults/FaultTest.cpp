@@ -53,10 +53,9 @@ const std::string kLongName(241, 'n');  // with ".htm", 245 characters
 const std::string kBrokenName = "x\nDirectory=evil\ntalk";
 
 // A talk of `slides` slides, its page far larger than a file limit of a few
-// KB. Without the separator it is all heading but its last three lines.
-std::string Talk(int slides, bool separator = true) {
-  std::string text = "<H1>Talk</H1>\r\n";
-  if (separator) text += "------\r\n";
+// KB.
+std::string Talk(int slides) {
+  std::string text = "<H1>Talk</H1>\r\n------\r\n";
   for (int i = 1; i <= slides; ++i)
     text += "Slide " + std::to_string(i) + "\r\n* a point \"quoted\"\r\nmore/\r\n\r\n";
   return text;
@@ -65,7 +64,6 @@ std::string Talk(int slides, bool separator = true) {
 // What a file holds afterwards, where it is not a text of its own.
 const std::string kNewPage = "\x01 the page of the row's build";
 const std::string kAlongsidePage = "\x01 the page of the build alongside";
-const std::string kGone = "\x01 gone";
 
 struct Fault {
   const char* what;
@@ -500,10 +498,6 @@ void RunFault(const Fault& f) {
     const Snapshot after = Take(dir);
     Snapshot want = before;
     for (const auto& [name, bytes] : f.changed) {
-      if (bytes == kGone) {
-        want.erase(name);
-        continue;
-      }
       // A new file may have any mode; a replaced page keeps its own, and a
       // backup has the old page's.
       Entry e{'f', after.count(name) ? after.at(name).mode : 0u, ""};
