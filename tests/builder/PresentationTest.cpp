@@ -1,15 +1,14 @@
 #include "builder/Presentation.h"
 #include "support/Deck.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -642,15 +641,10 @@ TEST_F(BuildPresentationTest, AFailedWriteLeavesEveryFileAsItWas) {
   Lines source = kBirds;
   for (int i = 0; i < 2000; ++i) source.push_back("line " + std::to_string(i));
 
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const BuildResult result = Build(source);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  const BuildResult result = [&] {
+    const test::FileSizeLimit limit(4096);
+    return Build(source);
+  }();
 
   EXPECT_EQ(result.Outcome, BuildOutcome::Failure);
   EXPECT_EQ(result.Error, "Cannot create file birds.htm (File too large)");

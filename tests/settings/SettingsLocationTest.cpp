@@ -3,16 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 #include <map>
 #include <set>
 
 #include "settings/SettingsLocation.h"
 #include "settings/miniini.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
 
@@ -174,20 +173,13 @@ TEST_F(SettingsFilesTest, InPlaceUnderAFullDiskOrOnAFifoChangesNothing) {
   const std::string old = "; mine\r\nKey=old\r\n";
   temp.Put("g.conf", old);
   const std::string path = temp.Path("g.conf");
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   std::string error;
   try {
+    const test::FileSizeLimit limit(4096);
     WriteSettingsFile({path, path, false, true}, "Key=" + std::string(8192, 'x') + "\r\n");
   } catch (const FileError& e) {
     error = e.what();
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(error, "Cannot create file " + path + " (File too large)");
   EXPECT_EQ(temp.Get("g.conf"), old);
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -10,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "util/AtomicFile.h"
 #include "util/Files.h"
@@ -226,22 +227,16 @@ TEST(AtomicFile, FailuresTellTheReasonAndLeaveNoTemporaryFile) {
       c.prepare(dir);
       const std::vector<std::string> before = dir.Names();
 
-      rlimit saved{};
-      ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-      const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-      rlimit small = saved;
-      if (c.smallFileLimit) small.rlim_cur = 64 * 1024;
-      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
       std::string error;
       try {
+        std::optional<test::FileSizeLimit> limit;
+        if (c.smallFileLimit) limit.emplace(64 * 1024);
         AtomicFile file(dir.Path(c.name), kind);
         file.Append(std::string(300 * 1024, 'z'));
         file.Commit();
       } catch (const FileError& e) {
         error = e.what();
       }
-      ::setrlimit(RLIMIT_FSIZE, &saved);
-      std::signal(SIGXFSZ, oldHandler);
 
       EXPECT_EQ(error, "Cannot create file " + dir.Path(c.name) + " (" + c.reason + ")");
       EXPECT_EQ(dir.Names(), before);
