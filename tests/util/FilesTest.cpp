@@ -36,8 +36,8 @@ TEST(Files, FailuresNameTheFile) {
   struct Case {
     const char* what;
     std::function<void(const std::string& path)> make;  // nothing: the file is missing
-    std::string reason;  // told in the message
-    int error;           // told beside it
+    std::string reason;                                 // told in the message
+    int error;                                          // told beside it
     bool needsRoot;
   };
   const Case cases[] = {
