@@ -8,6 +8,13 @@
 #include "app/cli/BuildRun.h"
 
 int main(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
-  return glenvor::Run(std::vector<std::string>(argv + 1, argv + argc));
+  // Running out of memory outside a build (which reports it itself) is
+  // told, not an abort: what was begun is dropped as the stack unwinds.
+  try {
+    std::ios::sync_with_stdio(false);
+    return glenvor::Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::bad_alloc&) {
+    std::cerr << "glenvor-build: not enough memory\n";
+    return 1;
+  }
 }

@@ -12,10 +12,12 @@ namespace glenvor {
 class BufferLineSource final : public LineSource {
  public:
   // `bytes` must stay alive and unchanged while lines are read.
-  explicit BufferLineSource(std::string_view bytes) : rest_(bytes) {}
+  explicit BufferLineSource(std::string_view bytes) : all_(bytes), rest_(bytes) {}
   bool Next(std::string_view& line) override;
+  void Rewind() override { rest_ = all_; }
 
  private:
+  std::string_view all_;
   std::string_view rest_;
 };
 

@@ -35,12 +35,14 @@ PresentationOptions ReadFileOptions(KeyValueStore& store, const std::string& bas
   return current;
 }
 
-void WriteFileOptions(KeyValueStore& store, const std::string& baseName,
+bool WriteFileOptions(KeyValueStore& store, const std::string& baseName,
                       const PresentationOptions& options) {
+  if (baseName.find_first_of("\r\n") != std::string::npos) return false;
   store.WriteBool(ShowAllKey(baseName), options.ShowAll);
   store.WriteBool(AutoKey(baseName), options.Auto);
   store.WriteInteger(TabColorKey(baseName), static_cast<std::int32_t>(options.TabColor));
   store.WriteInteger(SlideColorKey(baseName), static_cast<std::int32_t>(options.SlideColor));
+  return true;
 }
 
 }  // namespace glenvor

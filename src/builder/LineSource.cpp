@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace glenvor {
@@ -20,19 +21,20 @@ bool LinesSource::Next(std::string_view& line) {
 
 FileLineSource::FileLineSource(const std::string& path, std::size_t chunk)
     : path_(path), chunk_(chunk ? chunk : 1) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int error = fd_ < 0 || !S_ISDIR(st.st_mode) ? errno : EISDIR;
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    throw FileError("Cannot open file " + path, error);
+  fd_ = OpenRegularFile(path);
+  try {
+    buffer_ = std::make_unique<char[]>(chunk_);
+  } catch (...) {
+    ::close(fd_);
+    throw;
   }
-  buffer_ = std::make_unique<char[]>(chunk_);
 }
 
 FileLineSource::FileLineSource(int fd, std::string name, std::size_t chunk)
     : path_(std::move(name)), fd_(fd), ownsFd_(false), chunk_(chunk ? chunk : 1) {
+  // A regular file can be read again from here; a pipe or a terminal not.
+  struct stat st {};
+  start_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? ::lseek(fd_, 0, SEEK_CUR) : -1;
   buffer_ = std::make_unique<char[]>(chunk_);
 }
 
@@ -55,6 +57,14 @@ bool FileLineSource::Fill() {
     }
     if (errno != EINTR) throw FileError("Cannot open file " + path_, errno);
   }
+}
+
+void FileLineSource::Rewind() {
+  if (start_ < 0) throw FileError("Cannot open file " + path_, ESPIPE);
+  if (::lseek(fd_, start_, SEEK_SET) != start_) throw FileError("Cannot open file " + path_, errno);
+  joined_.clear();
+  pos_ = len_ = 0;
+  eof_ = skipLf_ = false;
 }
 
 bool FileLineSource::Next(std::string_view& line) {
@@ -101,6 +111,32 @@ bool LookaheadSource::Has(std::size_t n) {
       ended_ = true;
   }
   return ahead_.size() >= n;
+}
+
+bool ReplaySource::Next(std::string_view& line) {
+  if (!recording_ && next_ < kept_.size()) {
+    line = kept_[next_++];
+    return true;
+  }
+  if (!recording_ && !kept_.empty()) {
+    Lines().swap(kept_);  // all read again: let them go
+    next_ = 0;
+  }
+  if (!in_.Next(line)) return false;
+  if (recording_) kept_.emplace_back(line);
+  return true;
+}
+
+void ReplaySource::Rewind() {
+  if (!recording_) throw std::logic_error("a source read a third time");
+  recording_ = false;
+  next_ = 0;
+}
+
+void LookaheadSource::Rewind() {
+  in_.Rewind();
+  ahead_.clear();
+  ended_ = false;
 }
 
 bool LookaheadSource::Next(std::string_view& line) {

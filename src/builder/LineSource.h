@@ -1,11 +1,15 @@
 #pragma once
-// Source lines read once, front to back, so a long text can be turned into
-// its page without ever being held whole.
+// Source lines read front to back, so a long text can be turned into its
+// page without ever being held whole; a source can start again from its
+// first line, so it can be read twice instead of being held.
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include <sys/types.h>
 
 #include "util/Files.h"
 #include "util/LineList.h"
@@ -18,6 +22,12 @@ class LineSource {
   // The next line, valid until the next call; false at the end. May throw
   // FileError.
   virtual bool Next(std::string_view& line) = 0;
+  // Whether Rewind works: not for a pipe, which is read once.
+  virtual bool CanRewind() const { return true; }
+  // Back to the first line. May throw FileError.
+  virtual void Rewind() = 0;
+  // The file the lines come from, when they come from one.
+  virtual std::optional<FileId> Identity() const { return std::nullopt; }
 };
 
 // The lines of a list the caller keeps alive and unchanged while they are
@@ -27,6 +37,7 @@ class LinesSource final : public LineSource {
   explicit LinesSource(const Lines& lines) : lines_(&lines) {}
   explicit LinesSource(Lines&&) = delete;  // would not outlive the source
   bool Next(std::string_view& line) override;
+  void Rewind() override { next_ = 0; }
 
  private:
   const Lines* lines_;
@@ -34,19 +45,25 @@ class LinesSource final : public LineSource {
 };
 
 // The lines of a file, split as SplitLines splits (CR LF, lone CR, lone LF;
-// no empty line for a final break), bytes unchanged. Opening throws
-// FileError "Cannot open file <path>" with the errno, as does a failed read.
+// no empty line for a final break), bytes unchanged. A file named by its
+// path is read only when it is a regular file: opening throws FileError as
+// OpenRegularFile does. A failed read throws "Cannot open file <path>" with
+// the errno.
 class FileLineSource final : public LineSource {
  public:
   // `chunk` is how much is read at a time.
   explicit FileLineSource(const std::string& path, std::size_t chunk = 256 * 1024);
-  // The lines read from an open descriptor (such as standard input), which
-  // stays open; `name` stands for it in messages.
+  // The lines read from an open descriptor (such as standard input), from
+  // where it stands; it stays open. `name` stands for it in messages.
   FileLineSource(int fd, std::string name, std::size_t chunk = 256 * 1024);
   ~FileLineSource() override;
   FileLineSource(const FileLineSource&) = delete;
   FileLineSource& operator=(const FileLineSource&) = delete;
   bool Next(std::string_view& line) override;
+  bool CanRewind() const override { return start_ >= 0; }
+  // Back to where the reading began.
+  void Rewind() override;
+  std::optional<FileId> Identity() const override { return IdOf(fd_); }
 
  private:
   bool Fill();
@@ -54,6 +71,7 @@ class FileLineSource final : public LineSource {
   std::string path_;
   int fd_ = -1;
   bool ownsFd_ = true;
+  off_t start_ = 0;  // where the reading began; -1 where it cannot go back
   std::unique_ptr<char[]> buffer_;
   std::size_t chunk_;
   std::string joined_;  // a line that runs over the end of the buffer
@@ -63,6 +81,25 @@ class FileLineSource final : public LineSource {
   bool skipLf_ = false;  // the last break was a CR: a LF right after it joins it
 };
 
+// A source that cannot go back (a pipe) turned into one that can, once:
+// the lines read before Rewind are kept and read again after it, then the
+// reading goes on.
+class ReplaySource final : public LineSource {
+ public:
+  explicit ReplaySource(LineSource& in) : in_(in) {}
+  bool Next(std::string_view& line) override;
+  bool CanRewind() const override { return recording_; }
+  // Once only.
+  void Rewind() override;
+  std::optional<FileId> Identity() const override { return in_.Identity(); }
+
+ private:
+  LineSource& in_;
+  Lines kept_;
+  std::size_t next_ = 0;
+  bool recording_ = true;
+};
+
 // A source that can look a few lines ahead.
 class LookaheadSource final : public LineSource {
  public:
@@ -70,6 +107,9 @@ class LookaheadSource final : public LineSource {
   // True when at least n more lines are to come.
   bool Has(std::size_t n);
   bool Next(std::string_view& line) override;
+  bool CanRewind() const override { return in_.CanRewind(); }
+  void Rewind() override;
+  std::optional<FileId> Identity() const override { return in_.Identity(); }
 
  private:
   LineSource& in_;

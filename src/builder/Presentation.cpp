@@ -2,15 +2,19 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
+#include <new>
+#include <optional>
 #include <utility>
 
+#include "builder/ByteScan.h"
 #include "builder/Encoding.h"
 #include "builder/SlidePass.h"
 #include "util/AtomicFile.h"
 #include "util/Files.h"
 #include "util/Paths.h"
+#include "util/ReplaceStream.h"
+#include "util/TempFiles.h"
 
 namespace glenvor {
 
@@ -21,6 +25,7 @@ constexpr const char* kAllHeading =
     "This seems to be all heading!|Expecting six hyphens between heading "
     "and slide 1";
 constexpr std::string_view kTitle = "@TITLE@";
+constexpr const char* kBackupTrouble = "Trouble making a backup for ";
 
 // The source passed on unchanged, noting the first line that is not UTF-8.
 // Lines are looked at until that is found or the check is called off.
@@ -36,6 +41,14 @@ class Utf8Watch final : public LineSource {
     }
     return true;
   }
+  bool CanRewind() const override { return in_.CanRewind(); }
+  // The lines are counted again from the first; a line found already stays
+  // found (it is the same line).
+  void Rewind() override {
+    in_.Rewind();
+    count_ = 0;
+  }
+  std::optional<FileId> Identity() const override { return in_.Identity(); }
   void CallOff() { checking_ = false; }
   std::size_t FirstBad() const { return firstBad_; }
 
@@ -146,81 +159,136 @@ void PutPlain(PageOut& out, std::string_view line) {
   out.EndLine();
 }
 
-std::string FillTemplate(const std::string& styleText, const std::string& templateText,
-                         const PresentationOptions& options, const BuilderCallbacks& callbacks) {
-  // @STYLE@ first, so the placeholders below are filled inside the style too.
-  std::string text = ReplaceAll(templateText, "@STYLE@", styleText);
+// The template's text cut into page lines where SplitLines would cut it: at
+// CR LF, a lone CR or a lone LF, with no empty line for a final break.
+class TemplateLines final : public TextSink {
+ public:
+  explicit TemplateLines(PageOut& out) : out_(out) {}
+  void Put(std::string_view text) override {
+    while (!text.empty()) {
+      if (skipLf_) {
+        skipLf_ = false;
+        if (text.front() == '\n') {
+          text.remove_prefix(1);
+          continue;
+        }
+      }
+      const char* const end = text.data() + text.size();
+      const std::size_t n =
+          static_cast<std::size_t>(FindEither(text.data(), end, '\r', '\n') - text.data());
+      if (n > 0) {
+        out_.Append(text.substr(0, n));
+        open_ = true;
+      }
+      if (n == text.size()) return;
+      out_.EndLine();
+      open_ = false;
+      skipLf_ = text[n] == '\r';
+      text.remove_prefix(n + 1);
+    }
+  }
+  void End() override {
+    if (open_) out_.EndLine();
+    open_ = false;
+  }
+
+ private:
+  PageOut& out_;
+  bool open_ = false;    // a line has begun and not yet ended
+  bool skipLf_ = false;  // the last break was a CR: a LF right after it joins it
+};
+
+// The template with its placeholders filled, streamed into the page: a
+// template that repeats a long style many times makes a page far larger
+// than memory. The fills come in this order, each over the text the one
+// before it left: the style (so the placeholders after it are filled inside
+// the style too), the delay and the automatic sequence, the two colours;
+// last the title, in every line (neither the title nor its placeholder
+// holds a line break, so filling it before the text is cut into lines is
+// the same).
+void PutTemplate(PageOut& out, const std::string& styleText, const std::string& templateText,
+                 const PresentationOptions& options, const std::string& delay,
+                 const std::string& title) {
+  TemplateLines lines(out);
+  ReplaceStream titled(std::string(kTitle), title, lines);
+  ReplaceStream slideColour("@SCLR@", ColorToHtml(options.SlideColor), titled);
+  ReplaceStream tabColour("@TCLR@", ColorToHtml(options.TabColor), slideColour);
+  // On: "@AUTO@" goes, then "@DELAY@" is the delay. Off: "@DELAY@" is 0,
+  // then "@AUTO@" turns the rest of its line into a comment.
+  const bool on = options.Auto;
+  ReplaceStream second(on ? "@DELAY@" : "@AUTO@", on ? delay : "//", tabColour);
+  ReplaceStream first(on ? "@AUTO@" : "@DELAY@", on ? "" : "0", second);
+  ReplaceStream style("@STYLE@", styleText, first);
+  style.Put(templateText);
+  style.End();
+}
+
+// The page from top to bottom, from two readings of the source. The first
+// finds where the heading ends and the title (a heading without one takes
+// the first slide's heading line), so that the page can then be written in
+// one go while the source is read again: nothing of the source is held,
+// however long its heading.
+void Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
+             const PresentationOptions& options, const BuilderCallbacks& callbacks, PageOut& out) {
+  std::string delay;
   if (options.Auto) {
     const std::string initial = "10";
     const std::string answer =
         callbacks.PromptValue
             ? callbacks.PromptValue("Delay", "Delay in seconds between slides", initial)
             : initial;
-    text = ReplaceAll(text, "@AUTO@", "");
-    text = ReplaceAll(text, "@DELAY@", IntToStr(ReadDelay(answer)));
-  } else {
-    text = ReplaceAll(text, "@DELAY@", "0");
-    text = ReplaceAll(text, "@AUTO@", "//");
+    delay = IntToStr(ReadDelay(answer));
   }
-  text = ReplaceAll(text, "@TCLR@", ColorToHtml(options.TabColor));
-  text = ReplaceAll(text, "@SCLR@", ColorToHtml(options.SlideColor));
-  return text;
-}
-
-// The page from top to bottom. The title is certain once the heading has
-// been read and, when the heading gave none, the first slide has begun; the
-// lines above the slides wait until then, every slide line goes out as soon
-// as its slide is closed.
-void Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
-             const PresentationOptions& options, const BuilderCallbacks& callbacks, PageOut& out) {
-  Lines templateLines = SplitLines(FillTemplate(styleText, templateText, options, callbacks));
 
   SlideScript script;
-  ReadHeading(source, script);
+  std::size_t headingLines = 0;
+  const bool separator =
+      ScanHeading(source, script, [&headingLines](std::string_view) { ++headingLines; });
+  std::string_view line;
+  if (script.Title.empty()) {
+    while (source.Next(line)) {
+      if (!line.empty()) {
+        script.Title = line;
+        break;
+      }
+    }
+  }
 
   // A pane line is a script string: the title goes into it escaped as the
   // slide text around it was.
-  std::string paneTitle;
-  bool topWritten = false;
-  const auto writeTop = [&] {
-    paneTitle = ScriptEscaped(script.Title);
-    for (const auto& line : templateLines) PutLine(out, line, script.Title);
-    for (const auto& line : script.HeadingLines) PutLine(out, line, script.Title);
-    Lines().swap(templateLines);
-    Lines().swap(script.HeadingLines);
-    PutPlain(out, "<table border=0><tr><td>");
-    PutPlain(out,
-             "<div width=110 class=next onclick='bumpix()'><img "
-             "src='next.jpg'></div>");
+  const std::string paneTitle = ScriptEscaped(script.Title);
+
+  source.Rewind();
+  PutTemplate(out, styleText, templateText, options, delay, script.Title);
+  for (std::size_t i = 0; i < headingLines && source.Next(line); ++i)
+    PutLine(out, line, script.Title);
+  if (separator) source.Next(line);
+  PutPlain(out, "<table border=0><tr><td>");
+  PutPlain(out,
+           "<div width=110 class=next onclick='bumpix()'><img "
+           "src='next.jpg'></div>");
+  PutPlain(out, "</td><td>");
+  PutPlain(out,
+           "<div width=110 class=next onclick='previousix()'><img "
+           "src='prev.jpg'></div>");
+  if (options.ShowAll) {
     PutPlain(out, "</td><td>");
     PutPlain(out,
-             "<div width=110 class=next onclick='previousix()'><img "
-             "src='prev.jpg'></div>");
-    if (options.ShowAll) {
-      PutPlain(out, "</td><td>");
-      PutPlain(out,
-               "<div width=110 class=next onclick='showAllAtOnce()'><img "
-               "src='showall.jpg'></div>");
-    }
-    PutPlain(out, "</td></tr></table>");
-    for (int i = 0; i < 7; ++i) PutPlain(out, "");
-    PutPlain(out, R"(<form name="tabform" method="post" action="somepage">)");
-    PutPlain(out, R"(<script type="text/javascript">)");
-    topWritten = true;
-  };
+             "<div width=110 class=next onclick='showAllAtOnce()'><img "
+             "src='showall.jpg'></div>");
+  }
+  PutPlain(out, "</td></tr></table>");
+  for (int i = 0; i < 7; ++i) PutPlain(out, "");
+  PutPlain(out, R"(<form name="tabform" method="post" action="somepage">)");
+  PutPlain(out, R"(<script type="text/javascript">)");
 
-  // A slide is closed only after it was opened, and opening it settled the
-  // title, so the top is out before the first slide line.
+  // Every slide's script line goes out as soon as its slide is closed.
   SlidePass pass(script, [&](std::string_view pane) { PutLine(out, pane, paneTitle); });
-  if (!script.Title.empty()) writeTop();
-  std::string_view line;
   while (source.Next(line)) {
     if (callbacks.ProcessMessages) callbacks.ProcessMessages();
     pass.Line(line);
-    if (!topWritten && !script.Title.empty()) writeTop();
   }
   pass.Close();
-  if (!topWritten) writeTop();
 
   PutPlain(out, "var ts = new tabstrip();");
   std::string tab;
@@ -236,6 +304,86 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
   PutPlain(out, "</form>");
 
   if (script.HeadingRanOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
+}
+
+std::string BackupPath(const std::string& path) { return ChangeFileExt(path, ".BAK"); }
+
+// The old page kept as the backup. Before the new page takes its place, the
+// old one is linked under a temporary name beside it; that link is renamed
+// over the backup only once the new page is in. So a page stands at the
+// path at every moment, and a build that fails leaves the page and the
+// older backup as they were. Where the file system has no hard links, the
+// old page is moved to the backup instead, and moved back should the new
+// page fail.
+class OldPage {
+ public:
+  explicit OldPage(const std::string& path);
+  ~OldPage();
+  OldPage(const OldPage&) = delete;
+  OldPage& operator=(const OldPage&) = delete;
+  // The new page is in: the backup takes the old page. False when it could
+  // not be made.
+  bool Keep();
+
+ private:
+  enum class State { NoPage, Linked, Moved, Failed };
+
+  std::string path_;
+  std::string backup_;
+  std::string aside_;
+  TempRegistration registration_;
+  State state_ = State::NoPage;
+  bool kept_ = false;
+};
+
+OldPage::OldPage(const std::string& path) : path_(path), backup_(BackupPath(path)) {
+  if (!FileExists(path)) return;
+  // The file a link stands for, not the link.
+  aside_ = LinkTemporary(path, FolderOf(path), ExtractFileName(path), registration_);
+  if (!aside_.empty())
+    state_ = State::Linked;
+  else
+    state_ = ::rename(path.c_str(), backup_.c_str()) == 0 ? State::Moved : State::Failed;
+}
+
+OldPage::~OldPage() {
+  if (kept_) return;
+  if (state_ == State::Linked) ::unlink(aside_.c_str());
+  if (state_ == State::Moved) ::rename(backup_.c_str(), path_.c_str());
+}
+
+bool OldPage::Keep() {
+  kept_ = true;
+  if (state_ != State::Linked) return state_ != State::Failed;
+  const bool renamed = ::rename(aside_.c_str(), backup_.c_str()) == 0;
+  // Gone after the rename, unless the backup already was another name of
+  // the old page: the rename then leaves both names.
+  ::unlink(aside_.c_str());
+  registration_.Release();
+  return renamed;
+}
+
+// Puts the finished page in place and keeps the old one as the backup;
+// false when the backup could not be made. Builds into one folder take
+// turns here, so a build that ran alongside another keeps the other's page
+// as its backup.
+bool CommitPage(AtomicFile& page, const std::string& path) {
+  const FolderLock lock(FolderOf(path));
+  OldPage old(path);
+  page.Commit();
+  return old.Keep();
+}
+
+// A page that would replace its own source, or whose backup would, is not
+// built: the text would be lost. Any name of the file counts.
+void RefuseOwnSource(const std::optional<FileId>& source, const std::string& path) {
+  if (!source) return;
+  if (const auto page = IdOf(path); page && *page == *source)
+    throw FileError("Cannot create file " + path + " (it is the source file)");
+  const std::string backup = BackupPath(path);
+  if (const auto old = IdOf(backup); old && *old == *source)
+    throw FileError("Cannot create file " + path + " (its backup " + backup +
+                    " is the source file)");
 }
 
 }  // namespace
@@ -267,13 +415,8 @@ std::string ReadSideFile(const std::string& name) {
 }
 
 void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote) {
-  if (!FileExists(path)) return;
-  const std::string backup = ChangeFileExt(path, ".BAK");
-  bool deleted = true;
-  if (FileExists(backup)) deleted = ::unlink(backup.c_str()) == 0;
-  // Tried even when the old backup stayed.
-  const bool renamed = ::rename(path.c_str(), backup.c_str()) == 0;
-  if ((!deleted || !renamed) && showNote) showNote("Trouble making a backup for " + path);
+  OldPage old(path);
+  if (!old.Keep() && showNote) showNote(kBackupTrouble + path);
 }
 
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks) {
@@ -287,16 +430,28 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
   const std::string& outputPath = request.OutputPath;
   const PresentationOptions& options = request.Options;
   BuildResult result;
-  Utf8Watch watched(input);
+  const auto fail = [&result](const std::string& error, int number) {
+    result.Outcome = BuildOutcome::Failure;
+    result.Error = error;
+    result.ErrorNumber = number;
+    return result;
+  };
+  // Running out of memory ends this build like any failure: what it had
+  // begun is dropped on the way out, and every file stays as it was.
+  const std::string noMemory = "Cannot create file " + outputPath + " (not enough memory)";
+  // The source is read twice; one that cannot be (a pipe) keeps what the
+  // first reading took.
+  std::optional<ReplaySource> replay;
+  if (!input.CanRewind()) replay.emplace(input);
+  Utf8Watch watched(replay ? static_cast<LineSource&>(*replay) : input);
   LookaheadSource source(watched);
   bool enough = false;
   try {
     enough = source.Has(5);
   } catch (const FileError& error) {
-    result.Outcome = BuildOutcome::Failure;
-    result.Error = error.what();
-    result.ErrorNumber = error.Errno();
-    return result;
+    return fail(error.what(), error.Errno());
+  } catch (const std::bad_alloc&) {
+    return fail(noMemory, 0);
   }
   if (!enough) {
     if (callbacks.ShowInfo) callbacks.ShowInfo(kNotEnoughText);
@@ -308,41 +463,54 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
     if (callbacks.BusyCursor) callbacks.BusyCursor(on);
   };
   busy(true);
+  bool backupKept = true;
   try {
+    const bool toFile = request.OutputDescriptor < 0;
+    if (toFile) {
+      std::optional<FileId> sourceId = source.Identity();
+      if (!sourceId) sourceId = IdOf(request.SourcePath);
+      RefuseOwnSource(sourceId, outputPath);
+    }
     const std::string styleText = ReadSideFile(request.StylePath);
     const std::string templateText = ReadSideFile(request.TemplatePath);
     // Only a page that says UTF-8 needs its text to be UTF-8.
     const bool saysUtf8 = DeclaresUtf8(templateText);
     if (!saysUtf8) watched.CallOff();
-    if (request.OutputDescriptor >= 0) {
+    if (!toFile) {
       DescriptorOut out(request.OutputDescriptor, outputPath);
       Compose(source, styleText, templateText, options, callbacks, out);
       out.Finish();
     } else {
       AtomicFile page(outputPath);
+      page.Check();  // a page that cannot be written is not composed
       FileOut out(page);
       Compose(source, styleText, templateText, options, callbacks, out);
       page.Finish();
-      // The old page is kept before the new one takes its place, also when
-      // the new one turns out not to be writable.
-      BackupFile(outputPath, callbacks.ShowNote);
-      page.Commit();
+      // The caller's last chance to stop the build before the page takes
+      // the old one's place.
+      if (callbacks.ProcessMessages) callbacks.ProcessMessages();
+      backupKept = CommitPage(page, outputPath);
     }
     result.Status = "Done : " + outputPath;
     if (saysUtf8) result.FirstNonUtf8Line = watched.FirstBad();
   } catch (const FileError& error) {
     busy(false);
-    result.Outcome = BuildOutcome::Failure;
-    result.Error = error.what();
-    result.ErrorNumber = error.Errno();
-    return result;
+    return fail(error.what(), error.Errno());
+  } catch (const std::bad_alloc&) {
+    busy(false);
+    return fail(noMemory, 0);
   } catch (...) {
     busy(false);
     throw;
   }
+  // The page is in; the note waits for no lock.
+  if (!backupKept && callbacks.ShowNote) callbacks.ShowNote(kBackupTrouble + outputPath);
   busy(false);
 
-  if (request.Settings) WriteFileOptions(*request.Settings, request.BaseName, options);
+  // Keys holding a line break would write lines of their own into the
+  // settings file: such a file's options are not remembered.
+  if (request.Settings && !WriteFileOptions(*request.Settings, request.BaseName, options))
+    result.OptionsNotRemembered = true;
   result.Outcome = BuildOutcome::Done;
   return result;
 }

@@ -30,6 +30,9 @@ struct PresentationRequest {
   // caller may take up other lines while events run during the build.
   // Null reads as no lines.
   std::shared_ptr<const Lines> SourceLines;
+  // The file the lines were read from, if any (for a source that does not
+  // tell it itself): a page is not built over it, nor a backup.
+  std::string SourcePath;
   std::string OutputPath;
   std::string BaseName;
   PresentationOptions Options;
@@ -53,6 +56,9 @@ struct BuildResult {
   // UTF-8 although the template declares the page UTF-8; 0 when there is
   // none or the template declares no UTF-8.
   std::size_t FirstNonUtf8Line = 0;
+  // Done, but the options were not stored: the base name holds a line
+  // break, and no settings file can hold such a key.
+  bool OptionsNotRemembered = false;
 };
 
 // The notice for a source whose line `line` is the first that is not
@@ -75,6 +81,11 @@ Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
 // CR LF. Throws FileError "Cannot open file <name>".
 std::string ReadSideFile(const std::string& name);
 
+// Keeps the file at `path`, if there is one, as its backup (the path with
+// the extension ".BAK"): a hard link that replaces an older backup, the file
+// staying where it is (where the file system has no hard links, the file
+// is moved to the backup instead). When that fails, `showNote` hears
+// "Trouble making a backup for <path>".
 void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote);
 
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks);
@@ -82,8 +93,12 @@ BuildResult BuildPresentation(PresentationRequest request, const BuilderCallback
 // The same build for a source read line by line, such as a file read by
 // FileLineSource (the request's SourceLines are not used): the page is made
 // while the source is read and streamed into its file, so neither is ever
-// held whole. A source that fails to read ends the build with the source's
-// FileError message.
+// held whole (a source that cannot be read twice, such as a pipe, has its
+// heading held). A source that fails to read ends the build with the
+// source's FileError message; so does a page or a backup that is the
+// source itself, and running out of memory ("Cannot create file <page>
+// (not enough memory)"). A build that fails leaves the old page and its
+// backup as they were.
 BuildResult BuildPresentation(LineSource& source, const PresentationRequest& request,
                               const BuilderCallbacks& callbacks);
 

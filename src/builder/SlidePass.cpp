@@ -124,19 +124,26 @@ std::string ScriptEscaped(std::string_view text) {
   return std::string(out.View());
 }
 
-void ReadHeading(LookaheadSource& source, SlideScript& script) {
+bool ScanHeading(LookaheadSource& source, SlideScript& script,
+                 const std::function<void(std::string_view line)>& onLine) {
   std::string_view line;
   while (source.Next(line)) {
-    if (StartsWith(line, "------")) return;
+    if (StartsWith(line, "------")) return true;
     TakeTitle(line, script.Title);
-    script.HeadingLines.emplace_back(line);
+    onLine(line);
     // The separator must leave at least three lines for the slides: a heading
     // line followed by fewer than four lines ends the heading.
     if (!source.Has(4)) {
       script.HeadingRanOut = true;
-      return;
+      return false;
     }
   }
+  return false;
+}
+
+void ReadHeading(LookaheadSource& source, SlideScript& script) {
+  ScanHeading(source, script,
+              [&script](std::string_view line) { script.HeadingLines.emplace_back(line); });
 }
 
 void SlidePass::Line(std::string_view line) {

@@ -14,8 +14,13 @@
 
 namespace glenvor {
 
-// Reads the heading from `source`: fills HeadingLines, Title and
-// HeadingRanOut and leaves the source at the first slide line.
+// Reads the heading from `source`: hands each heading line to `onLine`,
+// sets Title and HeadingRanOut, and leaves the source at the first slide
+// line. True when a separator ended the heading (it is not handed on).
+bool ScanHeading(LookaheadSource& source, SlideScript& script,
+                 const std::function<void(std::string_view line)>& onLine);
+
+// ScanHeading that keeps the heading lines in HeadingLines.
 void ReadHeading(LookaheadSource& source, SlideScript& script);
 
 // `text` as it is written inside a slide's script string, so that it

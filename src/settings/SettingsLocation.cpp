@@ -65,15 +65,30 @@ void MakeFolders(const std::string& folder, const std::string& forFile) {
   }
 }
 
-// The last resort for a file whose folder takes no new file: a failure
-// half-way leaves the file cut short, so it is used only when replacing
-// the file whole is impossible.
+// The last resort for a file whose folder takes no new file. Only a
+// regular file is rewritten, and the room the new text needs is taken
+// before a byte of the file changes, so a full disk leaves it as it was;
+// a failure after that (an I/O error) can still leave it half written, so
+// this is used only when replacing the file whole is impossible.
 void RewriteInPlace(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  const auto notRegular = [&path] {
+    throw FileError("Cannot create file " + path + " (" + kNotRegularFile + ")");
+  };
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) notRegular();
+  // Without waiting, should a FIFO have taken the file's place meanwhile.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) FailToCreate(path, errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    notRegular();
+  }
+  int error = 0;
+  const auto size = static_cast<off_t>(text.size());
+  if (size > 0 && ::fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+    error = errno;
   const char* data = text.data();
   std::size_t left = text.size();
-  int error = 0;
   while (error == 0 && left > 0) {
     const ssize_t n = ::write(fd, data, left);
     if (n < 0) {
@@ -83,6 +98,8 @@ void RewriteInPlace(const std::string& path, const std::string& text) {
       left -= static_cast<std::size_t>(n);
     }
   }
+  // The old text's tail, where it was longer, goes only now.
+  if (error == 0 && ::ftruncate(fd, size) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) FailToCreate(path, error);

@@ -25,6 +25,10 @@ SettingsFiles FilesFor(const std::string& fileName) {
       fileName, ProgramPath(), [](const std::string& alias) { return AliasPath(alias); }));
 }
 
+bool HoldsLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
+
 }  // namespace
 
 TMiniIni::TMiniIni(const std::string& fileName, InfoCallback showInfo)
@@ -58,11 +62,9 @@ TMiniIni::~TMiniIni() {
 
 void TMiniIni::Load() {
   if (Loaded) return;
-  std::string data = ReadFileBytes(files_.ReadFrom);
-  // The text ends at the first NUL byte.
-  const std::size_t nul = data.find('\0');
-  if (nul != std::string::npos) data.resize(nul);
-  SetText(data);
+  // A NUL is a byte of its line like any other, so every line survives a
+  // save.
+  SetText(ReadFileBytes(files_.ReadFrom));
   Loaded = true;
   Changed = false;
 }
@@ -124,6 +126,8 @@ std::string TMiniIni::ReadString(const std::string& key) {
 
 void TMiniIni::WriteString(const std::string& key, const std::string& value) {
   const std::string expanded = ExpandKey(key);
+  // A line break would end the line early and write lines of its own.
+  if (HoldsLineBreak(expanded) || HoldsLineBreak(value)) return;
   const std::ptrdiff_t index = IndexOfName(expanded);
   std::string comment = RawValue(index);
   const std::string valuePart = SplitOff(comment, ";");

@@ -75,14 +75,19 @@ class TMiniIni : public LineList, public KeyValueStore {
   bool MarkedKey = false;
   std::string KeySuffix;
 
+  // Reads only a regular file (or one a link names): anything else throws
+  // FileError, as OpenRegularFile does.
   void Load();
   // Replaces the file whole (AtomicFile), so a failure leaves the old file
-  // as it was; only a file whose folder takes no new file is rewritten in
-  // place (WriteSettingsFile). Throws FileError.
+  // as it was; only a regular file (or one a link names) is replaced, and
+  // only a file whose folder takes no new file is rewritten in place
+  // (WriteSettingsFile). Throws FileError.
   void Save();
 
   std::string ExpandKey(const std::string& key);
   virtual std::string ReadString(const std::string& key);
+  // A key or a value holding CR or LF is not stored: it would write lines
+  // of its own into the file.
   virtual void WriteString(const std::string& key, const std::string& value);
   void WriteInteger(const std::string& key, std::int32_t value) override;
   void WriteBool(const std::string& key, bool value) override;

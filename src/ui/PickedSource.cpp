@@ -34,15 +34,18 @@ void LineCounter::Feed(std::string_view piece) {
 }
 
 SourceReader::SourceReader(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A regular file only: a FIFO or a device is refused without waiting.
+  fd_ = OpenRegularFile(path);
   struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode)) {
+  try {
+    // Room for the whole file at once: growing by doubling would need twice
+    // its size for a moment.
+    if (::fstat(fd_, &st) == 0 && st.st_size > 0)
+      bytes_.reserve(static_cast<std::size_t>(st.st_size));
+  } catch (...) {
     Close();
-    throw FileError("Cannot open file " + path);
+    throw;
   }
-  // Room for the whole file at once: growing by doubling would need twice
-  // its size for a moment.
-  if (S_ISREG(st.st_mode) && st.st_size > 0) bytes_.reserve(static_cast<std::size_t>(st.st_size));
 }
 
 SourceReader::~SourceReader() { Close(); }

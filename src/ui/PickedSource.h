@@ -25,7 +25,8 @@ class LineCounter {
 // Reads one file into memory a piece at a time.
 class SourceReader {
  public:
-  // Opens `path`; throws FileError "Cannot open file <path>".
+  // Opens `path`, a regular file only; throws FileError as OpenRegularFile
+  // does.
   explicit SourceReader(const std::string& path);
   ~SourceReader();
   SourceReader(const SourceReader&) = delete;

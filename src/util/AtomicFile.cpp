@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -23,38 +24,84 @@ std::string Target(const std::string& path) {
   return ec ? path : real.string();
 }
 
+// The name through which an open file without a name of its own is linked
+// into a folder.
+std::string ProcPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// Makes a rename in the folder last through a crash; nothing depends on it
+// having worked.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+AtomicFile::AtomicFile(std::string path, Temporary kind) : path_(std::move(path)) {
   const std::string target = Target(path_);
-  const std::string stem = FolderOf(target) + "." + ExtractFileName(target) + ".";
-  static unsigned serial = 0;
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    temp_ = stem + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-    // Created with the usual permissions (0666 less the umask) ...
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
-  if (fd_ < 0) {
-    temp_.clear();
-    Fail(errno);
-    return;
-  }
-  // ... or with those of the file it replaces.
+  folder_ = FolderOf(target);
+  name_ = ExtractFileName(target);
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (exists) {
+    if (S_ISDIR(old.st_mode))
+      Fail(EISDIR);
+    else if (!S_ISREG(old.st_mode))
+      Fail(kNotRegularFile);
+    // The rename would replace, without a word, a file that may not be
+    // written.
+    else if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+      Fail(errno);
+    if (!failure_.empty()) return;
+  }
+  if (kind == Temporary::Anonymous) {
+    fd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    // It is linked in through /proc at the end, so that must be there.
+    if (fd_ >= 0 && ::access(ProcPath(fd_).c_str(), F_OK) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    anonymous_ = fd_ >= 0;
+  }
+  if (fd_ < 0) OpenNamed();
+  if (fd_ < 0) return;
+  // Created with the usual permissions (0666 less the umask), or with those
+  // of the file it replaces.
+  if (exists && ::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
 }
 
 AtomicFile::~AtomicFile() {
   if (!committed_) Abort();
 }
 
-void AtomicFile::Fail(int error) {
-  if (error_ == 0) error_ = error ? error : EIO;
+void AtomicFile::OpenNamed() {
+  int error = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = TemporaryName(folder_, name_);
+    // Registered first: a signal right after the file is made removes it.
+    TempRegistration registration(name);
+    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    error = errno;
+    if (fd_ >= 0) {
+      temp_ = name;
+      registration_ = std::move(registration);
+      return;
+    }
+    if (error != EEXIST) break;
+  }
+  Fail(error);
+}
+
+void AtomicFile::Fail(int error) { Fail(std::strerror(error ? error : EIO)); }
+
+void AtomicFile::Fail(const char* reason) {
+  if (failure_.empty()) failure_ = reason;
 }
 
 void AtomicFile::AppendSlow(std::string_view data) {
-  if (error_ != 0) return;
+  if (!failure_.empty()) return;
   if (used_ + data.size() > kBlock) Flush();
   if (data.size() >= kBlock) {
     // A large piece goes out as it is rather than through the buffer.
@@ -72,7 +119,7 @@ void AtomicFile::Flush() {
 }
 
 void AtomicFile::Write(const char* data, std::size_t size) {
-  while (error_ == 0 && size > 0) {
+  while (failure_.empty() && size > 0) {
     const ssize_t n = ::write(fd_, data, size);
     if (n < 0) {
       if (errno != EINTR) Fail(errno);
@@ -83,25 +130,45 @@ void AtomicFile::Write(const char* data, std::size_t size) {
   }
 }
 
+void AtomicFile::Check() {
+  if (!failure_.empty()) Throw();
+}
+
+void AtomicFile::Throw() {
+  Abort();
+  throw FileError("Cannot create file " + path_ + " (" + failure_ + ")");
+}
+
 void AtomicFile::Finish() {
-  if (fd_ < 0) return;
+  if (finished_ || fd_ < 0) return;
+  finished_ = true;
   Flush();
   buffer_.reset();
-  if (error_ == 0 && ::fsync(fd_) != 0) Fail(errno);
-  if (::close(fd_) != 0) Fail(errno);
-  fd_ = -1;
+  if (failure_.empty() && ::fsync(fd_) != 0) Fail(errno);
+  if (!anonymous_) {
+    if (::close(fd_) != 0) Fail(errno);
+    fd_ = -1;
+  }
 }
 
 void AtomicFile::Commit() {
   Finish();
-  // The link is looked at again: one moved away meanwhile (as the page's
-  // backup moves the old page) leaves a plain file at `path`.
-  if (error_ == 0 && ::rename(temp_.c_str(), Target(path_).c_str()) != 0) Fail(errno);
-  if (error_ != 0) {
-    Abort();
-    throw FileError("Cannot create file " + path_ + " (" + std::strerror(error_) + ")");
+  if (failure_.empty() && anonymous_) {
+    // Given a name only now, for the moment until the rename.
+    temp_ = LinkTemporary(ProcPath(fd_), folder_, name_, registration_);
+    if (temp_.empty()) Fail(errno);
   }
+  // The link is looked at again: one moved away meanwhile leaves a plain
+  // file at `path`.
+  const std::string target = Target(path_);
+  if (failure_.empty() && ::rename(temp_.c_str(), target.c_str()) != 0) Fail(errno);
+  if (!failure_.empty()) Throw();
   committed_ = true;
+  registration_.Release();
+  temp_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  SyncFolder(FolderOf(target));
 }
 
 void AtomicFile::Abort() {
@@ -109,6 +176,7 @@ void AtomicFile::Abort() {
   fd_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
+  registration_.Release();
   used_ = 0;
   buffer_.reset();
 }

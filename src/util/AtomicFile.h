@@ -1,5 +1,5 @@
 #pragma once
-// A file replaced whole or not at all: the new content goes into a hidden
+// A file replaced whole or not at all: the new content goes into a
 // temporary file in the same folder, which is synced and then renamed over
 // the file, so a reader (or a crash) sees the old file or the new one,
 // never a part.
@@ -9,15 +9,24 @@
 #include <string>
 #include <string_view>
 
+#include "util/TempFiles.h"
+
 namespace glenvor {
 
 class AtomicFile {
  public:
+  // Anonymous: a file without a name until it is committed (where the
+  // system offers one), so that nothing is left behind even when the
+  // program is killed; Named: always a hidden named file beside the target.
+  enum class Temporary { Anonymous, Named };
+
   // Starts the temporary file beside `path`, or beside the file it names
-  // when `path` is a link (the link stays). A failure here or in any later
-  // step is remembered and reported by Commit, so a caller can write the
-  // whole content without checking each step.
-  explicit AtomicFile(std::string path);
+  // when `path` is a link (the link stays). Only a regular file that may be
+  // written is replaced: a folder, a FIFO or a device at `path`, or a file
+  // without write permission, is a failure. A failure here or in any later
+  // step is remembered and reported by Check and Commit, so a caller can
+  // write the whole content without checking each step.
+  explicit AtomicFile(std::string path, Temporary kind = Temporary::Anonymous);
   // Removes the temporary file unless it was committed.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -32,12 +41,14 @@ class AtomicFile {
       AppendSlow(data);
     }
   }
-  // Writes out what is buffered, syncs it to the disk and closes it; the
-  // file is then complete but not yet in place.
+  // Throws, as Commit does, when a step so far has failed.
+  void Check();
+  // Writes out what is buffered and syncs it to the disk; the file is then
+  // complete but not yet in place.
   void Finish();
-  // Finishes when not yet done and renames the file over `path`. Throws
-  // FileError "Cannot create file <path> (<reason>)" when any step failed;
-  // the temporary file is then removed.
+  // Finishes when not yet done and puts the file in place of `path`.
+  // Throws FileError "Cannot create file <path> (<reason>)" when any step
+  // failed; the temporary file is then removed and `path` left as it was.
   void Commit();
   // Drops the temporary file; `path` is left as it was.
   void Abort();
@@ -45,15 +56,23 @@ class AtomicFile {
  private:
   static constexpr std::size_t kBlock = 256 * 1024;
 
+  void OpenNamed();
   void AppendSlow(std::string_view data);
   void Flush();
   void Write(const char* data, std::size_t size);
   void Fail(int error);
+  void Fail(const char* reason);
+  [[noreturn]] void Throw();
 
   std::string path_;
-  std::string temp_;
+  std::string folder_;  // where the temporary file lives ("" for the current folder)
+  std::string name_;    // the target's file name
+  std::string temp_;    // the temporary file's name, once it has one
+  TempRegistration registration_;
   int fd_ = -1;
-  int error_ = 0;  // the first failure's errno
+  bool anonymous_ = false;
+  bool finished_ = false;
+  std::string failure_;  // the first failure's reason
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool committed_ = false;

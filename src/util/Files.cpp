@@ -1,34 +1,100 @@
 #include "util/Files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 
 namespace glenvor {
 
-std::string ReadFileBytes(const std::string& path) {
-  const auto fail = [&path](int error) { return FileError("Cannot open file " + path, error); };
+namespace {
+
+// `st` describes what stands at the path, when that is known; `error` is
+// the errno of a failure.
+[[noreturn]] void Refuse(const std::string& path, const struct stat* st, int error) {
+  if (st && S_ISDIR(st->st_mode)) throw FileError("Cannot open file " + path, EISDIR);
+  if (st && !S_ISREG(st->st_mode))
+    throw FileError("Cannot open file " + path + " (" + kNotRegularFile + ")");
+  throw FileError("Cannot open file " + path, error);
+}
+
+}  // namespace
+
+int OpenRegularFile(const std::string& path) {
+  // Looked at before it is opened: opening a device may do something.
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) throw fail(errno);
-  if (S_ISDIR(st.st_mode)) throw fail(EISDIR);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw fail(errno);
+  if (::stat(path.c_str(), &st) != 0) Refuse(path, nullptr, errno);
+  if (!S_ISREG(st.st_mode)) Refuse(path, &st, 0);
+  // Without waiting, should a FIFO have taken the file's place meanwhile.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) Refuse(path, nullptr, errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int error = errno;
+    ::close(fd);
+    Refuse(path, &st, error);
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  const int fd = OpenRegularFile(path);
   std::string data;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[1 << 16];
-  std::size_t got;
-  errno = 0;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, got);
-  const int error = std::ferror(f) != 0 ? (errno ? errno : EIO) : 0;
-  std::fclose(f);
-  if (error) throw fail(error);
+  try {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[1 << 16];
+    for (;;) {
+      const ssize_t got = ::read(fd, buf, sizeof buf);
+      if (got > 0) {
+        data.append(buf, static_cast<std::size_t>(got));
+      } else if (got == 0) {
+        break;
+      } else if (errno != EINTR) {
+        throw FileError("Cannot open file " + path, errno);
+      }
+    }
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  ::close(fd);
   return data;
 }
 
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::optional<FileId> IdOf(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+std::optional<FileId> IdOf(int fd) {
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+  return FileId{st.st_dev, st.st_ino};
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0) {
+    if (errno != EINTR) {
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+  }
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
 }
 
 }  // namespace glenvor

@@ -107,7 +107,7 @@ TEST(FileOptions, WrittenInOrderAndReadBack) {
   PresentationOptions o;
   o.Auto = true;
   o.TabColor = 0x00ABCDEF;
-  WriteFileOptions(store, "birds", o);
+  EXPECT_TRUE(WriteFileOptions(store, "birds", o));
   EXPECT_EQ(store.writes,
             (std::vector<std::string>{"birdsShowAll=FALSE", "birdsAuto=TRUE",
                                       "birdsTabClr=11259375", "birdsSlideClr=12582911"}));
@@ -118,6 +118,14 @@ TEST(FileOptions, WrittenInOrderAndReadBack) {
   EXPECT_EQ(back.Auto, o.Auto);
   EXPECT_EQ(back.TabColor, o.TabColor);
   EXPECT_EQ(back.SlideColor, o.SlideColor);
+}
+
+TEST(FileOptions, ABaseNameWithALineBreakIsNotStored) {
+  for (const std::string base : {"x\nDirectory=evil\ntalk", "a\rb", "\n"}) {
+    MapStore store;
+    EXPECT_FALSE(WriteFileOptions(store, base, PresentationOptions{}));
+    EXPECT_TRUE(store.writes.empty());
+  }
 }
 
 }  // namespace

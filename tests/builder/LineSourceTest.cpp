@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -100,6 +101,71 @@ TEST(FileLineSource, WhatCannotBeOpened) {
     EXPECT_STREQ(e.what(), "Cannot open file stdin");
     EXPECT_EQ(e.Errno(), EBADF);
   }
+  // A FIFO is refused at once rather than waited on.
+  const std::string fifo = TempPath();
+  std::remove(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    FileLineSource source(fifo);
+    ADD_FAILURE() << "a FIFO was opened";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + fifo + " (not a regular file)");
+  }
+  std::remove(fifo.c_str());
+}
+
+// Read again from the start, from anywhere: the same lines, also when the
+// end was reached or a CR LF straddled two chunks.
+TEST(FileLineSource, RewindReadsTheSameLinesAgain) {
+  const std::string text = "a\r\nbb\rccc\n\r\nlast";
+  const std::string path = TempPath();
+  WriteFileBytes(path, text);
+  const Lines want = SplitLines(text);
+  for (const std::size_t chunk : {1u, 2u, 5u, 4096u}) {
+    for (std::size_t taken = 0; taken <= want.size() + 1; ++taken) {
+      FileLineSource source(path, chunk);
+      std::string_view line;
+      for (std::size_t i = 0; i < taken; ++i) source.Next(line);
+      source.Rewind();
+      EXPECT_EQ(ReadAll(source), want) << "chunk " << chunk << ", after " << taken;
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// A descriptor reads again from where the reading began when it is a file;
+// a pipe cannot go back, and a ReplaySource reads again what it kept.
+TEST(FileLineSource, ADescriptorGoesBackOnlyWhenItCan) {
+  const std::string path = TempPath();
+  WriteFileBytes(path, "skipped\na\nb\n");
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::lseek(fd, 8, SEEK_SET), 8);
+  {
+    FileLineSource file(fd, "stdin", 1);
+    EXPECT_TRUE(file.CanRewind());
+    EXPECT_EQ(ReadAll(file), (Lines{"a", "b"}));
+    file.Rewind();
+    EXPECT_EQ(ReadAll(file), (Lines{"a", "b"}));
+  }
+  ::close(fd);
+  std::remove(path.c_str());
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ASSERT_EQ(::write(ends[1], "1\n2\n3\n4\n", 8), 8);
+  ::close(ends[1]);
+  FileLineSource pipe(ends[0], "stdin", 3);
+  EXPECT_FALSE(pipe.CanRewind());
+  ReplaySource replay(pipe);
+  EXPECT_TRUE(replay.CanRewind());
+  std::string_view line;
+  ASSERT_TRUE(replay.Next(line));
+  ASSERT_TRUE(replay.Next(line));
+  replay.Rewind();
+  EXPECT_FALSE(replay.CanRewind());
+  EXPECT_EQ(ReadAll(replay), (Lines{"1", "2", "3", "4"}));
+  ::close(ends[0]);
 }
 
 TEST(LookaheadSource, LooksAheadWithoutLosingLines) {
@@ -114,4 +180,7 @@ TEST(LookaheadSource, LooksAheadWithoutLosingLines) {
   EXPECT_FALSE(source.Has(3));
   EXPECT_EQ(ReadAll(source), (Lines{"2", "3"}));
   EXPECT_FALSE(source.Has(1));
+  source.Rewind();
+  EXPECT_TRUE(source.Has(3));
+  EXPECT_EQ(ReadAll(source), lines);
 }

@@ -1,17 +1,18 @@
 #include "builder/Presentation.h"
 #include "support/Deck.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,11 @@ TEST(ComposePage, Placeholders) {
        "",
        {},
        "Birds of the gardenBirds of the garden"},
+      // Each fill works on what the fills before it left.
+      {"the style completes a delay", "x@DEL@STYLE@", "AY@", {}, "x0"},
+      {"the style completes the title", "@TI@STYLE@", "TLE@", {}, "Birds of the garden"},
+      {"a removed auto joins a colour", "@TC@AUTO@LR@", "", autoOn, "DFDFDF"},
+      {"a filled style is not filled again", "@STYLE@", "@STYLE@", {}, "@STYLE@"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -561,6 +567,32 @@ TEST_F(BuildPresentationTest, BackupRotation) {
   EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.BAK", "birds.htm"}));
 }
 
+TEST_F(BuildPresentationTest, BackupOfAPageThatHasOtherNames) {
+  PutSideFiles();
+  const std::string page = JoinLines(ComposePage(kBirds, kStyle, kTemplate, {}, {}));
+  // A page that is a link stays one: the file it names takes the new page,
+  // the backup the old one.
+  Put("real.htm", "old page");
+  fs::create_symlink("real.htm", "birds.htm");
+  ASSERT_EQ(Build(kBirds).Outcome, BuildOutcome::Done);
+  EXPECT_TRUE(fs::is_symlink("birds.htm"));
+  EXPECT_EQ(Get("real.htm"), page);
+  EXPECT_FALSE(fs::is_symlink("birds.BAK"));
+  EXPECT_EQ(Get("birds.BAK"), "old page");
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.BAK", "birds.htm", "real.htm"}));
+
+  // A backup that already is another name of the old page.
+  for (const char* name : {"birds.htm", "birds.BAK", "real.htm"}) fs::remove(name);
+  Put("birds.htm", "old page");
+  fs::create_hard_link("birds.htm", "birds.BAK");
+  ASSERT_EQ(Build(kBirds).Outcome, BuildOutcome::Done);
+  EXPECT_EQ(Get("birds.htm"), page);
+  EXPECT_EQ(Get("birds.BAK"), "old page");
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.BAK", "birds.htm"}));
+  EXPECT_EQ(recorder_.events,
+            (std::vector<std::string>{"busy on", "busy off", "busy on", "busy off"}));
+}
+
 TEST_F(BuildPresentationTest, BackupTroubleIsANoteAndThePageIsStillWritten) {
   PutSideFiles();
   Put("birds.htm", "old page");
@@ -574,6 +606,7 @@ TEST_F(BuildPresentationTest, BackupTroubleIsANoteAndThePageIsStillWritten) {
   EXPECT_NE(Get("birds.htm"), "old page");
   EXPECT_TRUE(fs::is_directory("birds.BAK/inside"));
   EXPECT_EQ(settings_.calls.size(), 4u);
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.BAK", "birds.htm"}));
 }
 
 TEST_F(BuildPresentationTest, PageThatCannotBeCreated) {
@@ -601,30 +634,156 @@ TEST_F(BuildPresentationTest, PageThatCannotBeCreated) {
   }
 }
 
-TEST_F(BuildPresentationTest, AFailedWriteLeavesNoPartPage) {
+TEST_F(BuildPresentationTest, AFailedWriteLeavesEveryFileAsItWas) {
   PutSideFiles();
   Put("birds.htm", "old page");
+  Put("birds.BAK", "older page");
   // A text far longer than the file size limit set below.
   Lines source = kBirds;
   for (int i = 0; i < 2000; ++i) source.push_back("line " + std::to_string(i));
 
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const BuildResult result = Build(source);
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  const BuildResult result = [&] {
+    const test::FileSizeLimit limit(4096);
+    return Build(source);
+  }();
 
   EXPECT_EQ(result.Outcome, BuildOutcome::Failure);
   EXPECT_EQ(result.Error, "Cannot create file birds.htm (File too large)");
   EXPECT_TRUE(settings_.calls.empty());
-  // The old page was kept as the backup; no cut-off page and no temporary
-  // file are left.
-  EXPECT_EQ(Get("birds.BAK"), "old page");
-  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.BAK"}));
+  // The new page is written whole before the old one or the backup is
+  // touched: both stay, and no cut-off page or temporary file is left.
+  EXPECT_EQ(Get("birds.htm"), "old page");
+  EXPECT_EQ(Get("birds.BAK"), "older page");
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.BAK", "birds.htm"}));
+}
+
+// A page would overwrite the text it is made from, or its backup would
+// replace it: refused, whatever name the source goes by, and nothing is
+// touched.
+TEST_F(BuildPresentationTest, APageOrBackupThatIsTheSourceIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::string source;
+    std::string error;
+  };
+  const std::string samePage = "Cannot create file birds.htm (it is the source file)";
+  const std::string sameBackup =
+      "Cannot create file birds.htm (its backup birds.BAK is the source file)";
+  const Case cases[] = {
+      {"the page", [] {}, "birds.htm", samePage},
+      {"the backup", [] {}, "birds.BAK", sameBackup},
+      {"the page under another name",
+       [] {
+         fs::remove("birds.htm");
+         fs::create_hard_link("notes.txt", "birds.htm");
+       },
+       "notes.txt", samePage},
+      {"the page through a link",
+       [] {
+         fs::remove("birds.htm");
+         fs::create_symlink("notes.txt", "birds.htm");
+       },
+       "notes.txt", samePage},
+      {"the backup through a link",
+       [] {
+         fs::remove("birds.BAK");
+         fs::create_symlink("notes.txt", "birds.BAK");
+       },
+       "./notes.txt", sameBackup},
+  };
+  PutSideFiles();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"birds.htm", "birds.BAK", "notes.txt"}) fs::remove(name);
+    Put("birds.htm", "old page");
+    Put("birds.BAK", "older page");
+    Put("notes.txt", JoinLines(kBirds));
+    c.prepare();
+    const std::vector<std::string> before = Leftovers();
+    const std::string page = Get("birds.htm");
+    const std::string backup = Get("birds.BAK");
+    recorder_.events.clear();
+
+    PresentationRequest request;
+    request.SourceLines = std::make_shared<const Lines>(kBirds);
+    request.SourcePath = c.source;
+    request.OutputPath = "birds.htm";
+    request.BaseName = "birds";
+    request.Settings = &settings_;
+    const BuildResult result = BuildPresentation(std::move(request), recorder_.Callbacks());
+    EXPECT_EQ(result.Outcome, BuildOutcome::Failure);
+    EXPECT_EQ(result.Error, c.error);
+    EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
+    EXPECT_TRUE(settings_.calls.empty());
+    EXPECT_EQ(Leftovers(), before);
+    EXPECT_EQ(Get("birds.htm"), page);
+    EXPECT_EQ(Get("birds.BAK"), backup);
+  }
+}
+
+// The first reading of a file source finds where the heading ends and the
+// title; the second writes the page. Whatever the deck, the page is the one
+// the lines give.
+TEST_F(BuildPresentationTest, AFileSourceReadTwiceGivesThePageOfItsLines) {
+  PutSideFiles();
+  const std::string decks[] = {
+      JoinLines(kBirds),
+      "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n",  // no separator
+      "a\nb\n<H1>Late</H1>\nc\nd\ne\nf\n",    // the title at the end
+      "h\n------\n\n\n\nFirst\n* one\n",      // from the first slide
+      "a\nb\nc\n------\nx\ny\n",              // the separator too late
+      "------\rS\r* a\r\r\rT\r+ b",           // lone CRs, no final break
+      "<H1>" + std::string(5000, 't') + "</H1>\n------\nS\n@TITLE@\n\nT\n",  // a long title
+  };
+  for (const auto& deck : decks) {
+    Put("deck.txt", deck);
+    Recorder lines;
+    const Lines want = ComposePage(SplitLines(deck), kStyle, kTemplate, {}, lines.Callbacks());
+    std::vector<std::string> events = {"busy on"};
+    events.insert(events.end(), lines.events.begin(), lines.events.end());
+    events.push_back("busy off");
+    // A file is read again; a pipe, which cannot be, keeps what the first
+    // reading took.
+    for (const bool pipe : {false, true}) {
+      SCOPED_TRACE((pipe ? "pipe: " : "file: ") + deck.substr(0, 40));
+      int ends[2] = {-1, -1};
+      std::unique_ptr<FileLineSource> source;
+      if (pipe) {
+        ASSERT_EQ(::pipe(ends), 0);
+        ASSERT_EQ(::write(ends[1], deck.data(), deck.size()), static_cast<ssize_t>(deck.size()));
+        ::close(ends[1]);
+        source = std::make_unique<FileLineSource>(ends[0], "stdin", 3);
+      } else {
+        source = std::make_unique<FileLineSource>("deck.txt", 3);
+      }
+      recorder_.events.clear();
+      PresentationRequest request;
+      request.OutputPath = "deck.htm";
+      const BuildResult result = BuildPresentation(*source, request, recorder_.Callbacks());
+      if (pipe) ::close(ends[0]);
+      ASSERT_EQ(result.Outcome, BuildOutcome::Done);
+      EXPECT_EQ(Get("deck.htm"), JoinLines(want));
+      EXPECT_EQ(recorder_.events, events);
+    }
+  }
+}
+
+TEST_F(BuildPresentationTest, ANameWithALineBreakBuildsButIsNotRemembered) {
+  PutSideFiles();
+  PresentationRequest request;
+  request.SourceLines = std::make_shared<const Lines>(kBirds);
+  request.OutputPath = "x\nDirectory=evil\ntalk.htm";
+  request.BaseName = "x\nDirectory=evil\ntalk";
+  request.Settings = &settings_;
+  const BuildResult result = BuildPresentation(std::move(request), recorder_.Callbacks());
+  EXPECT_EQ(result.Outcome, BuildOutcome::Done);
+  EXPECT_TRUE(result.OptionsNotRemembered);
+  EXPECT_TRUE(FileExists("x\nDirectory=evil\ntalk.htm"));
+  EXPECT_TRUE(settings_.calls.empty());
+  // Nothing is shown for it: the window keeps quiet.
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
+  EXPECT_FALSE(Build(kBirds).OptionsNotRemembered);
 }
 
 TEST(BackupFile, NameOfTheBackup) {
@@ -638,9 +797,13 @@ TEST(BackupFile, NameOfTheBackup) {
   EXPECT_EQ(ReadFileBytes(dir + "/page.BAK"), "no extension");
 
   WriteFileBytes(dir + "/my.talk.htm", "two dots");
+  WriteFileBytes(dir + "/my.talk.BAK", "older");
   BackupFile(dir + "/my.talk.htm", note);
   EXPECT_EQ(ReadFileBytes(dir + "/my.talk.BAK"), "two dots");
-  EXPECT_FALSE(FileExists(dir + "/my.talk.htm"));
+  // A link: the file stays where it is until a new one replaces it.
+  EXPECT_EQ(ReadFileBytes(dir + "/my.talk.htm"), "two dots");
+  EXPECT_EQ(temp.Names(),
+            (std::vector<std::string>{"my.talk.BAK", "my.talk.htm", "page", "page.BAK"}));
 
   BackupFile(dir + "/absent.htm", note);
   EXPECT_FALSE(FileExists(dir + "/absent.BAK"));

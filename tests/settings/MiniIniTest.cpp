@@ -64,12 +64,28 @@ TEST_F(MiniIniTest, MissingFileWarnsAndIsWrittenOnlyAfterAChange) {
   EXPECT_EQ(ReadFileBytes(path), "BitmapNo=3\r\n");
 }
 
-TEST_F(MiniIniTest, LoadEndsAtTheFirstNulAndSplitsEveryLineEnd) {
+TEST_F(MiniIniTest, LoadKeepsNulBytesAndSplitsEveryLineEnd) {
   WriteFileBytes(path, std::string("a=1\rb=2\nc=3\r\nd=4\0e=5\r\n", 22));
   auto ini = Open();
-  EXPECT_EQ(ini->lines, (Lines{"a=1", "b=2", "c=3", "d=4"}));
+  EXPECT_EQ(ini->lines, (Lines{"a=1", "b=2", "c=3", std::string("d=4\0e=5", 7)}));
+  EXPECT_EQ(ini->ReadString("d"), std::string("4\0e=5", 5));
   EXPECT_EQ(ini->ReadString("e"), "");
   EXPECT_FALSE(ini->Changed);
+}
+
+TEST_F(MiniIniTest, ANulByteLosesNoLineOnSave) {
+  // A NUL on the second line once cut off every line after it.
+  const std::string nul("\0", 1);
+  const Lines before = {"; my settings", "Note=a" + nul + "b", "Directory=/talks",
+                        "fMainRECT=1|2|3|4", "; end"};
+  WriteLines(before);
+  {
+    auto ini = Open();
+    ini->WriteInteger("BitmapNo", 3);
+  }
+  Lines after = before;
+  after.push_back("BitmapNo=3");
+  EXPECT_EQ(ReadFileBytes(path), JoinLines(after));
 }
 
 const Lines kFixture = {
@@ -160,6 +176,11 @@ TEST_F(MiniIniTest, WriteStringRules) {
       {"semicolon in value", {}, "K", "a;b", {"K=a;b"}, true},
       {"user marker", {"Dir=plain"}, "Dir~U~", "x", {"Dir=plain", "Dir:alice=x"}, true},
       {"user marker exists", {"dir:ALICE=1"}, "Dir~U~", "2", {"Dir:alice=2"}, true},
+      // A line break would write lines of its own: nothing is stored.
+      {"LF in key", {"K=1"}, "x\nDirectory=evil\nK", "2", {"K=1"}, false},
+      {"CR in key", {"K=1"}, "K\r", "2", {"K=1"}, false},
+      {"LF in value", {"Directory=a"}, "Directory", "b\nEvil=1", {"Directory=a"}, false},
+      {"CR LF in value", {}, "K", "b\r\n", {}, false},
   };
   for (const auto& c : cases) {
     WriteLines(c.before);

@@ -11,6 +11,7 @@
 
 #include "settings/SettingsLocation.h"
 #include "settings/miniini.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
 
@@ -164,6 +165,32 @@ TEST_F(SettingsFilesTest, InPlaceKeepsTheFileItself) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(temp.Get("g.conf"), "Key=b\r\n");
   EXPECT_EQ(temp.Names(), std::vector<std::string>{"g.conf"});
+}
+
+// Rewritten in place, a file still loses nothing to a full disk, and only
+// a regular file is written.
+TEST_F(SettingsFilesTest, InPlaceUnderAFullDiskOrOnAFifoChangesNothing) {
+  const std::string old = "; mine\r\nKey=old\r\n";
+  temp.Put("g.conf", old);
+  const std::string path = temp.Path("g.conf");
+  std::string error;
+  try {
+    const test::FileSizeLimit limit(4096);
+    WriteSettingsFile({path, path, false, true}, "Key=" + std::string(8192, 'x') + "\r\n");
+  } catch (const FileError& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, "Cannot create file " + path + " (File too large)");
+  EXPECT_EQ(temp.Get("g.conf"), old);
+
+  const std::string fifo = temp.Path("fifo.conf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  try {
+    WriteSettingsFile({fifo, fifo, false, true}, "Key=1\r\n");
+    ADD_FAILURE() << "a FIFO was written";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot create file " + fifo + " (not a regular file)");
+  }
 }
 
 TEST_F(SettingsFilesTest, FailuresNameTheFileAndTheReason) {

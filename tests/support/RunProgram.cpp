@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "util/Files.h"
 
@@ -34,7 +36,8 @@ std::string ReadAll(int fd) {
 }  // namespace
 
 StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& args,
-                               const std::string& folder, const ProgramSetup& setup) {
+                               const std::string& folder, const ProgramSetup& setup,
+                               const std::function<void()>& inChild) {
   const int in = CaptureFile();
   if (::write(in, setup.input.data(), setup.input.size()) !=
       static_cast<ssize_t>(setup.input.size()))
@@ -53,6 +56,7 @@ StartedProgram::StartedProgram(const std::string& program, const std::vector<std
     ::dup2(in, 0);
     ::dup2(out_, 1);
     ::dup2(err_, 2);
+    if (inChild) inChild();
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
@@ -70,10 +74,21 @@ StartedProgram::~StartedProgram() {
 
 std::string StartedProgram::ErrSoFar() const { return ReadAll(err_); }
 
-ProgramRun StartedProgram::Finish() {
+ProgramRun StartedProgram::Finish(int limitSeconds) {
   ProgramRun run;
   int status = 0;
-  if (pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+  pid_t done = 0;
+  while (pid_ > 0 && limitSeconds > 0 && (done = ::waitpid(pid_, &status, WNOHANG)) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      run.timedOut = true;
+      ::kill(pid_, SIGKILL);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (done == 0 && pid_ > 0) done = ::waitpid(pid_, &status, 0);
+  if (done == pid_) {
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   }

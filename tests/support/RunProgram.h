@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@ namespace glenvor::test {
 struct ProgramRun {
   int status = -1;  // the exit status; -1 when it did not exit normally
   int signal = 0;   // the signal that ended it, or 0
+  bool timedOut = false;
   std::string out, err;
 };
 
@@ -25,8 +27,12 @@ struct ProgramSetup {
 class StartedProgram {
  public:
   // Runs `program` with `args` in the folder `folder`, with no shell between.
+  // `inChild` runs in the child just before the program starts, its standard
+  // streams in place: limits, another user, another standard input (only
+  // what is safe after a fork).
   StartedProgram(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& folder, const ProgramSetup& setup = {});
+                 const std::string& folder, const ProgramSetup& setup = {},
+                 const std::function<void()>& inChild = {});
   // Ends a program still running (SIGKILL) and waits for it.
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
@@ -35,8 +41,9 @@ class StartedProgram {
   pid_t Pid() const { return pid_; }
   // What it wrote to standard error so far.
   std::string ErrSoFar() const;
-  // Waits for its end.
-  ProgramRun Finish();
+  // Waits for its end; after `limitSeconds` (when not 0) it is killed and
+  // the run marked as timed out.
+  ProgramRun Finish(int limitSeconds = 0);
 
  private:
   pid_t pid_ = -1;

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "util/AtomicFile.h"
 #include "util/Files.h"
+#include "util/Paths.h"
+#include "util/TempFiles.h"
 
 using namespace glenvor;
 using glenvor::test::TempDir;
@@ -38,25 +45,92 @@ std::vector<std::string> Pieces() {
   return pieces;
 }
 
+const AtomicFile::Temporary kKinds[] = {AtomicFile::Temporary::Anonymous,
+                                        AtomicFile::Temporary::Named};
+
+const char* KindName(AtomicFile::Temporary kind) {
+  return kind == AtomicFile::Temporary::Anonymous ? "anonymous" : "named";
+}
+
 TEST(AtomicFile, ReplacesTheFileWholeAndLeavesNothingElse) {
   const std::vector<std::string> pieces = Pieces();
   std::string whole;
   for (const auto& p : pieces) whole += p;
-  for (const bool existing : {false, true}) {
-    SCOPED_TRACE(existing ? "over an old file" : "a new file");
-    const TempDir dir;
-    if (existing) dir.Put("page.htm", "old page");
-    AtomicFile file(dir.Path("page.htm"));
-    for (const auto& p : pieces) file.Append(p);
-    file.Finish();
-    // Finished is complete but not yet in place.
-    if (existing) {
-      EXPECT_EQ(dir.Get("page.htm"), "old page");
+  for (const auto kind : kKinds) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(KindName(kind)) +
+                   (existing ? ", over an old file" : ", a new file"));
+      const TempDir dir;
+      if (existing) dir.Put("page.htm", "old page");
+      const std::vector<std::string> before = dir.Names();
+      AtomicFile file(dir.Path("page.htm"), kind);
+      for (const auto& p : pieces) file.Append(p);
+      file.Finish();
+      // Finished is complete but not yet in place; an anonymous file has no
+      // name at all until then.
+      if (existing) {
+        EXPECT_EQ(dir.Get("page.htm"), "old page");
+      }
+      const std::vector<std::string> finished = dir.Names();
+      if (kind == AtomicFile::Temporary::Anonymous) {
+        EXPECT_EQ(finished, before);
+      } else {
+        ASSERT_EQ(finished.size(), before.size() + 1);
+        EXPECT_EQ(finished[0].rfind(".page.htm.", 0), 0u) << finished[0];
+      }
+      file.Commit();
+      EXPECT_EQ(dir.Get("page.htm"), whole);
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"page.htm"});
     }
-    ASSERT_EQ(dir.Names().size(), existing ? 2u : 1u);
+  }
+}
+
+TEST(AtomicFile, ALongNameNeedsNoLongerTemporaryName) {
+  // 255 bytes is the most most file systems allow for one name.
+  const std::string name = std::string(241, 'n') + ".htm";
+  const long max = ::pathconf("/tmp", _PC_NAME_MAX);
+  for (const auto kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    const TempDir dir;
+    dir.Put(name, "old");
+    AtomicFile file(dir.Path(name), kind);
+    file.Append("new");
+    file.Finish();
+    for (const auto& entry : dir.Names()) EXPECT_LE(static_cast<long>(entry.size()), max) << entry;
     file.Commit();
-    EXPECT_EQ(dir.Get("page.htm"), whole);
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"page.htm"});
+    EXPECT_EQ(dir.Get(name), "new");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{name});
+  }
+  const std::string temp = TemporaryName("/tmp/", std::string(300, 'x'));
+  EXPECT_EQ(static_cast<long>(ExtractFileName(temp).size()), max);
+  EXPECT_EQ(temp.rfind("/tmp/.xxx", 0), 0u);
+  EXPECT_EQ(TemporaryName("", "a.htm").rfind(".a.htm." + std::to_string(::getpid()) + "-", 0), 0u);
+}
+
+// A program ended by a signal while a named temporary file exists removes
+// it on the way, and still ends by that signal.
+TEST(AtomicFile, ASignalRemovesTheNamedTemporaryFile) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal));
+    const TempDir dir;
+    dir.Put("a.conf", "old");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      try {
+        AtomicFile file(dir.Path("a.conf"), AtomicFile::Temporary::Named);
+        file.Append("new");
+        file.Finish();
+        ::raise(signal);
+      } catch (...) {
+      }
+      ::_exit(0);  // reached only when the signal did not end the program
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.conf"});
+    EXPECT_EQ(dir.Get("a.conf"), "old");
   }
 }
 
@@ -134,38 +208,68 @@ TEST(AtomicFile, FailuresTellTheReasonAndLeaveNoTemporaryFile) {
       {"a folder stands in the file's place", "folder.htm",
        [](const TempDir& d) { fs::create_directory(d.Path("folder.htm")); }, false,
        "Is a directory"},
+      {"a FIFO stands in the file's place", "fifo.conf",
+       [](const TempDir& d) { ASSERT_EQ(::mkfifo(d.Path("fifo.conf").c_str(), 0666), 0); }, false,
+       "not a regular file"},
+      {"a link names a FIFO", "link.conf",
+       [](const TempDir& d) {
+         ASSERT_EQ(::mkfifo(d.Path("fifo").c_str(), 0666), 0);
+         fs::create_symlink("fifo", d.Path("link.conf"));
+       },
+       false, "not a regular file"},
       {"a write fails", "big.htm", [](const TempDir& d) { d.Put("big.htm", "old page"); }, true,
        "File too large"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const TempDir dir;
-    c.prepare(dir);
-    const std::vector<std::string> before = dir.Names();
+  for (const auto kind : kKinds) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(KindName(kind)) + ": " + c.what);
+      const TempDir dir;
+      c.prepare(dir);
+      const std::vector<std::string> before = dir.Names();
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    if (c.smallFileLimit) small.rlim_cur = 64 * 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string error;
-    try {
-      AtomicFile file(dir.Path(c.name));
-      file.Append(std::string(300 * 1024, 'z'));
-      file.Commit();
-    } catch (const FileError& e) {
-      error = e.what();
-    }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+      std::string error;
+      try {
+        std::optional<test::FileSizeLimit> limit;
+        if (c.smallFileLimit) limit.emplace(64 * 1024);
+        AtomicFile file(dir.Path(c.name), kind);
+        file.Append(std::string(300 * 1024, 'z'));
+        file.Commit();
+      } catch (const FileError& e) {
+        error = e.what();
+      }
 
-    EXPECT_EQ(error, "Cannot create file " + dir.Path(c.name) + " (" + c.reason + ")");
-    EXPECT_EQ(dir.Names(), before);
-    if (c.name == "big.htm") {
-      EXPECT_EQ(dir.Get("big.htm"), "old page");
+      EXPECT_EQ(error, "Cannot create file " + dir.Path(c.name) + " (" + c.reason + ")");
+      EXPECT_EQ(dir.Names(), before);
+      if (c.name == "big.htm") {
+        EXPECT_EQ(dir.Get("big.htm"), "old page");
+      }
     }
   }
+}
+
+// Check reports a failure at the start, before anything is written.
+TEST(AtomicFile, CheckTellsAFailureAtOnce) {
+  const TempDir dir;
+  fs::create_directory(dir.Path("folder.htm"));
+  AtomicFile file(dir.Path("folder.htm"));
+  EXPECT_THROW(file.Check(), FileError);
+  AtomicFile fine(dir.Path("fine.htm"));
+  EXPECT_NO_THROW(fine.Check());
+}
+
+// A device node is never replaced; a private one is made for this (only
+// root may make one).
+TEST(AtomicFile, ADeviceIsNotReplaced) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  const TempDir dir;
+  ASSERT_EQ(::mknod(dir.Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  AtomicFile file(dir.Path("null"));
+  file.Append("x");
+  EXPECT_THROW(file.Commit(), FileError);
+  struct stat st {};
+  ASSERT_EQ(::lstat(dir.Path("null").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"null"});
 }
 
 }  // namespace

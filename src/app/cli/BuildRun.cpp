@@ -206,6 +206,8 @@ class BuildSession {
         Done(result.Status);
         if (result.FirstNonUtf8Line && !cl_.Quiet)
           tell(NotUtf8Message(job.FromStdin() ? "" : job.Source, result.FirstNonUtf8Line));
+        if (result.OptionsNotRemembered && !cl_.Quiet)
+          tell("its options are not remembered: its name holds a line break");
         break;
       case BuildOutcome::Failure:
         tell(WithReason(result.Error, result.ErrorNumber));

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<glenvor::TfMain> fMain;
   try {
     fMain = std::make_unique<glenvor::TfMain>();
+  } catch (const std::bad_alloc&) {
+    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),
+                          "Not enough memory to start");
+    return 1;
   } catch (const std::exception& e) {
     // A settings file that exists but cannot be read stops the start.
     QMessageBox::critical(nullptr, QApplication::applicationDisplayName(),

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <new>
 
 #include "builder/BufferLineSource.h"
 #include "builder/Presentation.h"
@@ -400,6 +401,10 @@ void TfMain::flbClick() {
     ClearPick();
     services_.ShowError(e.what());
     return;
+  } catch (const std::bad_alloc&) {
+    ClearPick();
+    services_.ShowError("Cannot open file " + name + " (not enough memory)");
+    return;
   }
   OutputPath = PagePath(name);
   sourcePath_ = name;
@@ -456,6 +461,11 @@ void TfMain::ContinueLoad() {
     ClearPick();
     services_.ShowError(e.what());
     return;
+  } catch (const std::bad_alloc&) {
+    const std::string name = sourcePath_;
+    ClearPick();
+    services_.ShowError("Cannot open file " + name + " (not enough memory)");
+    return;
   }
   sourceBytes_ = std::make_shared<const std::string>(reader_->TakeBytes());
   const std::size_t total = reader_->Lines();
@@ -502,6 +512,7 @@ void TfMain::buCreateClick() {
   const std::shared_ptr<const std::string> bytes = sourceBytes_;
   PresentationRequest request;
   request.OutputPath = OutputPath;
+  request.SourcePath = sourcePath_;
   request.BaseName = BaseName;
   request.Options.ShowAll = Tag(cbShowAll) == 1;
   request.Options.Auto = Tag(cbAuto) == 1;

@@ -694,6 +694,22 @@ TEST_F(MainWindowTest, CreateFailureShowsTheErrorBox) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(MainWindowTest, CreateBuildsNoPageOverItsSource) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("birds.txt", kSource);
+  // The page's name is another name of the picked file.
+  fs::create_hard_link(Path("birds.txt"), Path("birds.htm"));
+  TfMain& w = Start();
+  Pick("birds.txt");
+  calls_.clear();
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  EXPECT_EQ(calls_, (std::vector<Call>{{"error", "Cannot create file " + Path("birds.htm") +
+                                                     " (it is the source file)"}}));
+  EXPECT_EQ(ReadFileBytes(Path("birds.txt")), std::string(kSource));
+  EXPECT_FALSE(FileExists(Path("birds.BAK")));
+}
+
 TEST_F(MainWindowTest, CreateCannotStartTwice) {
   WriteSideFiles();
   WriteSettings("");
