@@ -222,6 +222,12 @@ std::vector<Job> PlanJobs(const CommandLine& cl) {
   std::set<std::string> inputs = {Identity(cl.StylePath), Identity(cl.TemplatePath)};
   for (const auto& job : jobs)
     if (!job.FromStdin()) inputs.insert(Identity(job.Source));
+  // The settings file is read and written back: it may be none of the
+  // inputs, and nothing written may fall on it.
+  if (cl.SettingsFile) {
+    if (!inputs.insert(Identity(*cl.SettingsFile)).second)
+      throw UsageError{"--settings " + *cl.SettingsFile + " is also an input"};
+  }
   std::map<std::string, std::string> writers;  // identity -> the source writing it
   for (const auto& job : jobs) {
     const std::string backup = job.ToStdout() ? "" : ChangeFileExt(job.PagePath, ".BAK");
