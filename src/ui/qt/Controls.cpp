@@ -1,5 +1,6 @@
 #include "ui/qt/Controls.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,8 +29,46 @@ QPixmap TickPicture() {
   return picture;
 }
 
+namespace {
+
+// Whether the user is working with the keys: set by a key press, cleared by
+// a mouse press anywhere in the program. The frame follows it, as browsers
+// show focus only to keyboard users, so the window looks as it always did
+// until a key is used.
+class KeyboardUse : public QObject {
+ public:
+  static KeyboardUse& Instance() {
+    static KeyboardUse* use = new KeyboardUse(QCoreApplication::instance());
+    return *use;
+  }
+  bool Active() const { return active_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+      Set(true);
+    else if (event->type() == QEvent::MouseButtonPress ||
+             event->type() == QEvent::MouseButtonDblClick)
+      Set(false);
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  explicit KeyboardUse(QObject* app) : QObject(app) {
+    if (app) app->installEventFilter(this);
+  }
+  void Set(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    if (QWidget* focused = QApplication::focusWidget()) focused->update();
+  }
+  bool active_ = false;
+};
+
+}  // namespace
+
 void DrawFocusFrame(QWidget& control) {
-  if (!control.hasFocus()) return;
+  if (!control.hasFocus() || !KeyboardUse::Instance().Active()) return;
   QPainter painter(&control);
   const QRect edge = control.rect().adjusted(0, 0, -1, -1);
   painter.setBrush(Qt::NoBrush);

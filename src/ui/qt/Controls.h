@@ -37,9 +37,10 @@ class TagGuard {
 // The green tick of an "on" toggle: 18 x 18 on a transparent ground.
 QPixmap TickPicture();
 
-// The keyboard focus round the edge of `control`, when it has the focus: a
-// white frame with a black dotted one on it, so that it shows on a light
-// skin and on a dark one. Called at the end of the control's paint.
+// The keyboard focus round the edge of `control`, when it has the focus and
+// the user has been using the keys (a mouse press hides it again): a white
+// frame with a black dotted one on it, so that it shows on a light skin and
+// on a dark one. Called at the end of the control's paint.
 void DrawFocusFrame(QWidget& control);
 
 // A standard control that draws the focus frame over its own look.

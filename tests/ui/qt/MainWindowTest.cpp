@@ -1078,6 +1078,26 @@ TEST_F(MainWindowTest, TheFocusIsFramedInBlackAndWhite) {
   WriteSettings("");
   TfMain& w = Start();
   w.buCreate->setEnabled(true);
+  const auto edgeHas = [](const QImage& image, QColor colour) {
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, 0).rgb() == colour.rgb()) return true;
+    return false;
+  };
+  const auto framed = [&](QWidget* control) {
+    const QImage look = control->grab().toImage();
+    return edgeHas(look, Qt::white) && edgeHas(look, Qt::black);
+  };
+  // The frame waits for the keys and a mouse press hides it again, so the
+  // window looks as it always did to the mouse (the preview has the focus
+  // from the start).
+  ASSERT_TRUE(w.m->hasFocus());
+  QTest::mouseClick(w.Label3, Qt::LeftButton);
+  EXPECT_FALSE(framed(w.m));
+  QTest::keyClick(w.m, Qt::Key_Shift);
+  EXPECT_TRUE(framed(w.m));
+  QTest::mouseClick(w.Label3, Qt::LeftButton);
+  EXPECT_FALSE(framed(w.m));
+  QTest::keyClick(w.m, Qt::Key_Shift);
   for (QWidget* control : std::initializer_list<QWidget*>{
            w.m, w.buCreate, w.bucancel, w.dcb, w.dlb, w.flb, w.cbShowAll, w.cbAuto, w.PbTab,
            w.PbSlide, w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton4, w.buh}) {
@@ -1089,11 +1109,6 @@ TEST_F(MainWindowTest, TheFocusIsFramedInBlackAndWhite) {
     const QImage plain = control->grab().toImage();
     // Along the top edge: both white and black with the focus, so it shows
     // on a light skin and on a dark one; not so without it.
-    const auto edgeHas = [](const QImage& image, QColor colour) {
-      for (int x = 0; x < image.width(); ++x)
-        if (image.pixelColor(x, 0).rgb() == colour.rgb()) return true;
-      return false;
-    };
     EXPECT_TRUE(edgeHas(focused, Qt::white) && edgeHas(focused, Qt::black)) << name;
     EXPECT_FALSE(edgeHas(plain, Qt::white) && edgeHas(plain, Qt::black)) << name;
   }
