@@ -123,14 +123,7 @@ class DescriptorOut : public PageOut {
   static constexpr std::size_t kBlock = 256 * 1024;
 
   void Flush() {
-    std::size_t done = 0;
-    while (error_ == 0 && done < buffer_.size()) {
-      const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (n >= 0)
-        done += static_cast<std::size_t>(n);
-      else if (errno != EINTR)
-        error_ = errno;
-    }
+    if (error_ == 0) error_ = WriteAll(fd_, buffer_);
     buffer_.clear();
   }
 

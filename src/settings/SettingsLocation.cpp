@@ -87,17 +87,7 @@ void RewriteInPlace(const std::string& path, const std::string& text) {
   const auto size = static_cast<off_t>(text.size());
   if (size > 0 && ::fallocate(fd, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
     error = errno;
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (error == 0 && left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0) {
-      if (errno != EINTR) error = errno;
-    } else {
-      data += n;
-      left -= static_cast<std::size_t>(n);
-    }
-  }
+  if (error == 0) error = WriteAll(fd, text);
   // The old text's tail, where it was longer, goes only now.
   if (error == 0 && ::ftruncate(fd, size) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;

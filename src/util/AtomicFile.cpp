@@ -119,15 +119,8 @@ void AtomicFile::Flush() {
 }
 
 void AtomicFile::Write(const char* data, std::size_t size) {
-  while (failure_.empty() && size > 0) {
-    const ssize_t n = ::write(fd_, data, size);
-    if (n < 0) {
-      if (errno != EINTR) Fail(errno);
-    } else {
-      data += n;
-      size -= static_cast<std::size_t>(n);
-    }
-  }
+  if (!failure_.empty()) return;
+  if (const int error = WriteAll(fd_, std::string_view(data, size)); error != 0) Fail(error);
 }
 
 void AtomicFile::Check() {

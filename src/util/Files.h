@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace glenvor {
 
@@ -39,6 +40,10 @@ int OpenRegularFile(const std::string& path);
 // The whole file as bytes. Throws FileError as OpenRegularFile does, and
 // "Cannot open file <path>" with the errno for a failed read.
 std::string ReadFileBytes(const std::string& path);
+
+// Writes all of `data` to `fd`, going on after a write cut short or
+// interrupted by a signal. Returns 0, or the errno of the failed write.
+int WriteAll(int fd, std::string_view data);
 
 // A regular file (or a link to one) exists at path.
 bool FileExists(const std::string& path);
