@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
@@ -38,6 +39,19 @@ class QtDialogMetrics : public DialogMetrics {
  private:
   QFontMetrics metrics_;
   QScreen* screen_;
+};
+
+// A line of the message for assistive technology: it stands where the line
+// is drawn and draws nothing itself, so the window looks as it did.
+class SilentLabel : public QLabel {
+ public:
+  SilentLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setTextFormat(Qt::PlainText);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {}
 };
 
 void Place(QWidget* control, const ControlPlace& place) {
@@ -125,6 +139,7 @@ void TfMessageDialogBx::Prepare(DialogKind kind, const std::string& message,
   Place(bu1, layout_.Bu1);
   Place(bu2, layout_.Bu2);
   Place(buHelp, layout_.BuHelp);
+  ExposeText();
 
   if (layout_.Eb.Visible) {
     eb->setFocus();
@@ -138,6 +153,29 @@ void TfMessageDialogBx::Prepare(DialogKind kind, const std::string& message,
       eb->setText(initial);
     eb->selectAll();
   }
+}
+
+void TfMessageDialogBx::ExposeText() {
+  qDeleteAll(textLabels_);
+  textLabels_.clear();
+  const QtDialogMetrics metrics(*this);
+  const PaintPlan plan = PlanPaint(Message, MaxTextHeight, metrics);
+  std::vector<TextAt> shown = plan.Lines;
+  if (plan.TooLong) shown.push_back(plan.TooLongMark);
+  QStringList lines;
+  for (const TextAt& line : shown) {
+    const QString text = qt::ToDisplay(line.Text);
+    auto* label = new SilentLabel(text, this);
+    label->setGeometry(line.X, line.Y, metrics.TextWidth(line.Text), metrics.TextHeight(line.Text));
+    label->show();
+    textLabels_.push_back(label);
+    lines.push_back(text);
+  }
+  // Qt has no "described by" relation to the labels: the description says
+  // the whole message, so it is read out with the dialog.
+  setAccessibleDescription(lines.join('\n'));
+  // The typed answer's box is named by its prompt.
+  eb->setAccessibleName(Kind == dkInput ? lines.join(' ') : QString());
 }
 
 bool TfMessageDialogBx::Ask(DialogKind kind, const std::string& message,

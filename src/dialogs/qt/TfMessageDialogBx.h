@@ -4,6 +4,7 @@
 // InputChecks.h); this window applies them and runs the keys and colours.
 
 #include <QDialog>
+#include <QList>
 #include <QSize>
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,11 @@ class TfMessageDialogBx : public QDialog {
   std::string InitialValue;
   double ReferenceDate = 0.0;
   std::int32_t MaxTextHeight = 0;
+
+  // The message's lines as assistive technology reads them: one label per
+  // line drawn (the window paints the text itself; the labels paint
+  // nothing), and all of them as the window's description.
+  QList<QWidget*> TextLabels() const { return textLabels_; }
 
   // Where today's date and the locale's decimal separator come from.
   std::function<double()> TodaySource;
@@ -97,11 +103,15 @@ class TfMessageDialogBx : public QDialog {
   // The whole window, frame included, centred on its screen.
   void Centre();
   void WatchFrame();
+  // Puts the lines of the current message where assistive technology finds
+  // them.
+  void ExposeText();
   InputContext Context() const;
   std::string BoxText() const;
   double Today() const;
 
   DialogLayout layout_;
+  QList<QWidget*> textLabels_;
   Color background_ = kDialogWhite;
   Color textColour_ = 0x00000000;
   int changeDepth_ = 0;
