@@ -1,10 +1,16 @@
 #include "ui/qt/Controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QDynamicPropertyChangeEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
+#include <QToolTip>
 #include <QVariant>
 #include <algorithm>
 #include <initializer_list>
@@ -70,12 +76,33 @@ class KeyboardUse : public QObject {
 void DrawFocusFrame(QWidget& control) {
   if (!control.hasFocus() || !KeyboardUse::Instance().Active()) return;
   QPainter painter(&control);
-  const QRect edge = control.rect().adjusted(0, 0, -1, -1);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(Qt::white, 1));
-  painter.drawRect(edge);
-  painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-  painter.drawRect(edge);
+  const int d = kFocusFrameDepth;
+  const int w = control.width(), h = control.height();
+  // Square blocks d deep, black and white in turn round the edge: on any
+  // ground one of the two stands out.
+  const auto block = [&](int x, int y, int n) {
+    painter.fillRect(x, y, d, d, n % 2 ? Qt::white : Qt::black);
+  };
+  for (int i = 0, x = 0; x < w; ++i, x += d) {
+    block(x, 0, i);
+    block(x, h - d, i);
+  }
+  for (int i = 0, y = 0; y < h; ++i, y += d) {
+    block(0, y, i);
+    block(w - d, y, i);
+  }
+}
+
+bool IsEnterKey(const QKeyEvent* event) {
+  return !(event->modifiers() & ~Qt::KeypadModifier) &&
+         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+}
+
+void PushButton::keyPressEvent(QKeyEvent* event) {
+  if (IsEnterKey(event) && !event->isAutoRepeat())
+    click();
+  else
+    Focused<QPushButton>::keyPressEvent(event);
 }
 
 SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) { setFocusPolicy(Qt::TabFocus); }
@@ -83,6 +110,26 @@ SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent) { setFocusPolicy
 void SpeedButton::paintEvent(QPaintEvent* event) {
   QToolButton::paintEvent(event);
   DrawFocusFrame(*this);
+}
+
+void SpeedButton::keyPressEvent(QKeyEvent* event) {
+  if (IsEnterKey(event) && !event->isAutoRepeat())
+    click();
+  else
+    QToolButton::keyPressEvent(event);
+}
+
+void SpeedButton::focusInEvent(QFocusEvent* event) {
+  QToolButton::focusInEvent(event);
+  const Qt::FocusReason reason = event->reason();
+  if (!toolTip().isEmpty() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                               reason == Qt::ShortcutFocusReason))
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+}
+
+void SpeedButton::focusOutEvent(QFocusEvent* event) {
+  QToolButton::focusOutEvent(event);
+  if (QToolTip::isVisible() && QToolTip::text() == toolTip()) QToolTip::hideText();
 }
 
 namespace {
@@ -107,7 +154,83 @@ bool ClickState::Release(QMouseEvent* event, const QRect& area) {
   return click;
 }
 
+namespace {
+
+// A toggle to assistive technology: a check box with its state and a
+// Toggle action (today's screen readers otherwise find an unnamed picture).
+class ToggleAccessible : public QAccessibleWidget {
+ public:
+  explicit ToggleAccessible(ToggleBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = Box()->Checked();
+    return s;
+  }
+  QStringList actionNames() const override {
+    return QStringList{toggleAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& name) override {
+    if (name == toggleAction() || name == pressAction())
+      Box()->Click();
+    else
+      QAccessibleWidget::doAction(name);
+  }
+
+ private:
+  ToggleBox* Box() const { return static_cast<ToggleBox*>(widget()); }
+};
+
+// A colour swatch to assistive technology: a button that opens the colour
+// dialog.
+class SwatchAccessible : public QAccessibleWidget {
+ public:
+  explicit SwatchAccessible(PaintBox* box) : QAccessibleWidget(box, QAccessible::Button) {}
+  QStringList actionNames() const override {
+    return QStringList{pressAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& name) override {
+    // Later, not inside the request: the colour dialog is modal, and the
+    // assistive technology that asked must not wait for it to close.
+    if (name == pressAction())
+      QTimer::singleShot(0, widget(), [box = static_cast<PaintBox*>(widget())] { box->Click(); });
+    else
+      QAccessibleWidget::doAction(name);
+  }
+};
+
+QAccessibleInterface* ControlAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String(ToggleBox::staticMetaObject.className()))
+    return new ToggleAccessible(static_cast<ToggleBox*>(object));
+  if (className == QLatin1String(PaintBox::staticMetaObject.className()))
+    return new SwatchAccessible(static_cast<PaintBox*>(object));
+  return nullptr;
+}
+
+void InstallAccessibleFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(ControlAccessible);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
 ImageBox::ImageBox(QWidget* parent) : QLabel(parent) { setFocusPolicy(Qt::TabFocus); }
+
+ToggleBox::ToggleBox(QWidget* parent) : ImageBox(parent) { InstallAccessibleFactory(); }
+
+bool ToggleBox::event(QEvent* event) {
+  if (event->type() == QEvent::DynamicPropertyChange &&
+      static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "Tag") {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent flipped(this, changed);
+    QAccessible::updateAccessibility(&flipped);
+  }
+  return ImageBox::event(event);
+}
 
 void ImageBox::paintEvent(QPaintEvent* event) {
   QLabel::paintEvent(event);
@@ -133,7 +256,10 @@ void ImageBox::mouseReleaseEvent(QMouseEvent* event) {
   if (click_.Release(event, rect())) emit clicked();
 }
 
-PaintBox::PaintBox(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::TabFocus); }
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::TabFocus);
+  InstallAccessibleFactory();
+}
 
 void PaintBox::keyPressEvent(QKeyEvent* event) {
   if (IsKey(event, {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}))

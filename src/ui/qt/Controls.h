@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QString>
 #include <QToolButton>
 #include <QWidget>
@@ -38,10 +39,17 @@ class TagGuard {
 QPixmap TickPicture();
 
 // The keyboard focus round the edge of `control`, when it has the focus and
-// the user has been using the keys (a mouse press hides it again): a white
-// frame with a black dotted one on it, so that it shows on a light skin and
-// on a dark one. Called at the end of the control's paint.
+// the user has been using the keys (a mouse press hides it again): a frame
+// two pixels deep of black and white blocks in turn, so that half of it
+// stands out on any skin, light, dark or busy. Called at the end of the
+// control's paint.
 void DrawFocusFrame(QWidget& control);
+// How deep the focus frame is, in pixels.
+inline constexpr int kFocusFrameDepth = 2;
+
+// Enter (Return, or Enter on the keypad) with no modifier: the key that
+// presses the focused button, as Space does.
+bool IsEnterKey(const QKeyEvent* event);
 
 // A standard control that draws the focus frame over its own look.
 template <class Base>
@@ -60,8 +68,20 @@ class Focused : public Base {
   }
 };
 
+// A push button of the window (Create, Quit): Enter presses it as Space
+// does.
+class PushButton : public Focused<QPushButton> {
+ public:
+  using Focused<QPushButton>::Focused;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
 // A small button of the bottom row; it takes the focus from Tab (a click
-// leaves the focus where it is) and shows it with the focus frame.
+// leaves the focus where it is) and shows it with the focus frame. Enter
+// presses it as Space does, and its hint shows when the keys bring the
+// focus to it, as the mouse shows it on hover.
 class SpeedButton : public QToolButton {
   Q_OBJECT
  public:
@@ -69,6 +89,9 @@ class SpeedButton : public QToolButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A click as a control without a button of its own takes it: the left
@@ -93,6 +116,8 @@ class ImageBox : public QLabel {
   const QPixmap& Picture() const { return picture_; }
   // Takes a copy of `picture`; a non-empty one sets the box's size.
   void SetPicture(const QPixmap& picture);
+  // As a click does (assistive technology's action).
+  void Click() { emit clicked(); }
 
  signals:
   void clicked();
@@ -108,6 +133,19 @@ class ImageBox : public QLabel {
   ClickState click_;
 };
 
+// An on/off picture (a toggle): on while its Tag is 1. To assistive
+// technology it is a check box named by its accessible name, with a Toggle
+// action, that tells when its Tag flips.
+class ToggleBox : public ImageBox {
+  Q_OBJECT
+ public:
+  explicit ToggleBox(QWidget* parent);
+  bool Checked() const { return Tag(this) == 1; }
+
+ protected:
+  bool event(QEvent* event) override;
+};
+
 // A surface that the window paints on demand (a colour swatch); it keeps
 // what was last painted so a repaint shows it again. It takes the focus
 // from Tab, and then Space and Enter click it.
@@ -121,6 +159,9 @@ class PaintBox : public QWidget {
   bool Painted() const { return painted_; }
   QColor Ground() const { return ground_; }
   QString Text() const { return text_; }
+  // As a click does; to assistive technology the box is a button with a
+  // Press action.
+  void Click() { emit clicked(); }
 
  signals:
   void clicked();
