@@ -2,16 +2,17 @@
 
 #include <cstdint>
 
+#include "builder/SettingsKeys.h"
 #include "util/Paths.h"
 
 namespace glenvor {
 
 namespace {
 
-std::string ShowAllKey(const std::string& base) { return base + "ShowAll"; }
-std::string AutoKey(const std::string& base) { return base + "Auto"; }
-std::string TabColorKey(const std::string& base) { return base + "TabClr"; }
-std::string SlideColorKey(const std::string& base) { return base + "SlideClr"; }
+std::string ShowAllKey(const std::string& base) { return base + keys::kShowAll; }
+std::string AutoKey(const std::string& base) { return base + keys::kAuto; }
+std::string TabColorKey(const std::string& base) { return base + keys::kTabClr; }
+std::string SlideColorKey(const std::string& base) { return base + keys::kSlideClr; }
 
 void ReadColor(KeyValueStore& store, const std::string& key, Color& colour) {
   if (const std::int32_t v = store.ReadIntegerDef(key, -1); v >= 0) colour = static_cast<Color>(v);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -29,6 +31,7 @@
 #include "builder/BufferLineSource.h"
 #include "builder/Presentation.h"
 #include "skin/shades.h"
+#include "ui/MainLayout.h"
 #include "ui/PickedSource.h"
 #include "ui/Placement.h"
 #include "ui/StartFile.h"
@@ -92,7 +95,7 @@ QString Caption(const std::string& text) {
 
 TfMain::TfMain(qt::MainServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(std::move(services)) {
-  setObjectName("fMain");
+  setObjectName(keys::kMainWindow);
   setWindowTitle("Glenvor");
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);
@@ -127,14 +130,16 @@ TfMain::~TfMain() {
 }
 
 void TfMain::BuildControls() {
-  auto place = [this](QWidget* w, const char* name, int left, int top, int width, int height) {
+  auto place = [](QWidget* w, const char* name) {
+    const ControlPlace& at = MainControl(name);
     w->setObjectName(name);
-    w->setGeometry(left, top, width, height);
+    w->setGeometry(at.Left, at.Top, at.Width, at.Height);
     SetTag(w, 0);
   };
 
   m = new qt::Focused<QPlainTextEdit>(this);
-  place(m, "m", 32, 253, 400, 237);
+  place(m, "m");
+  m->setAccessibleName("Preview");
   m->setReadOnly(true);
   m->setTabChangesFocus(true);
   m->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -144,8 +149,8 @@ void TfMain::BuildControls() {
   m->setPlainText(JoinForDisplay(help));
   sourceBytes_ = std::make_shared<const std::string>(JoinLines(help));
 
-  buCreate = new qt::Focused<QPushButton>("Create", this);
-  place(buCreate, "buCreate", 30, 563, 400, 29);
+  buCreate = new qt::PushButton("Create", this);
+  place(buCreate, "buCreate");
   buCreate->setEnabled(false);
   connect(buCreate, &QPushButton::clicked, this, &TfMain::buCreateClick);
   CreateMenu = new QMenu(this);
@@ -157,73 +162,88 @@ void TfMain::BuildControls() {
     if (!donePage_.empty()) CreateMenu->popup(buCreate->mapToGlobal(at));
   });
 
-  bucancel = new qt::Focused<QPushButton>("Quit", this);
-  place(bucancel, "bucancel", 31, 603, 88, 29);
+  bucancel = new qt::PushButton("Quit", this);
+  place(bucancel, "bucancel");
   connect(bucancel, &QPushButton::clicked, this, &TfMain::bucancelClick);
 
   dcb = new qt::Focused<QComboBox>(this);
-  place(dcb, "dcb", 32, 35, 195, 23);
+  place(dcb, "dcb");
+  // A combo box is named by its current entry; what it is comes from a
+  // label (hidden: the window shows none) that assistive technology reads.
+  auto* driveLabel = new QLabel("Drive", this);
+  driveLabel->setObjectName("dcbLabel");
+  driveLabel->setBuddy(dcb);
+  driveLabel->hide();
   // An Escape that closes the drop-down must not reach the window as well.
   dcb->view()->window()->installEventFilter(this);
   dlb = new qt::Focused<QListWidget>(this);
-  place(dlb, "dlb", 32, 73, 195, 167);
+  place(dlb, "dlb");
+  dlb->setAccessibleName("Folders");
   flb = new qt::Focused<QListWidget>(this);
-  place(flb, "flb", 236, 36, 195, 205);
+  place(flb, "flb");
+  flb->setAccessibleName("Text files");
   folders_ = std::make_unique<qt::FolderPanel>(dcb, dlb, flb);
   connect(folders_.get(), &qt::FolderPanel::picked, this, &TfMain::flbClick);
 
-  auto speed = [&](QToolButton*& b, const char* name, int left, const char* caption,
+  // Their letter is their face; a screen reader says what they do, and
+  // their hint.
+  auto speed = [&](QToolButton*& b, const char* name, const char* caption, const char* does,
                    const char* hint, void (TfMain::*handler)()) {
     b = new qt::SpeedButton(this);
-    place(b, name, left, 608, 24, 24);
+    place(b, name);
     b->setText(caption);
     b->setToolTip(hint);
+    b->setAccessibleName(does);
+    b->setAccessibleDescription(hint);
     connect(b, &QToolButton::clicked, this, handler);
   };
-  speed(SpeedButton1, "SpeedButton1", 215, "B", "Change skin bitmap", &TfMain::SpeedButton1Click);
-  speed(SpeedButton2, "SpeedButton2", 262, "E", "Change edge shading", &TfMain::SpeedButton2Click);
-  speed(SpeedButton3, "SpeedButton3", 309, "D", "Use desktop for skin", &TfMain::SpeedButton3Click);
-  speed(SpeedButton4, "SpeedButton4", 356, "A", "About", &TfMain::SpeedButton4Click);
-  speed(buh, "buh", 403, "H", "Help", &TfMain::buhClick);
+  speed(SpeedButton1, "SpeedButton1", "B", "Next skin", "Change skin bitmap",
+        &TfMain::SpeedButton1Click);
+  speed(SpeedButton2, "SpeedButton2", "E", "Next edge shading", "Change edge shading",
+        &TfMain::SpeedButton2Click);
+  speed(SpeedButton3, "SpeedButton3", "D", "Desktop as skin", "Use desktop for skin",
+        &TfMain::SpeedButton3Click);
+  speed(SpeedButton4, "SpeedButton4", "A", "About", "About", &TfMain::SpeedButton4Click);
+  speed(buh, "buh", "H", "Help", "Help", &TfMain::buhClick);
 
-  auto label = [&](QLabel*& l, const char* name, int left, int top, int width, int height,
-                   const char* caption, const char* hint) {
+  auto label = [&](QLabel*& l, const char* name, const char* caption, const char* hint) {
     l = new QLabel(caption, this);
-    place(l, name, left, top, width, height);
+    place(l, name);
     l->setTextFormat(Qt::PlainText);
     l->setAlignment(Qt::AlignRight | Qt::AlignTop);
     l->setToolTip(hint);
   };
-  label(Label1, "Label1", 32, 501, 108, 17, " Show All button ",
-        "Allow user to display all slides together");
+  label(Label1, "Label1", " Show All button ", "Allow user to display all slides together");
 
   imgYES = new ImageBox(this);
-  place(imgYES, "imgYES", 314, 377, 18, 18);
+  place(imgYES, "imgYES");
   imgYES->SetPicture(qt::TickPicture());
   imgYES->hide();
   imgNO = new ImageBox(this);
-  place(imgNO, "imgNO", 314, 403, 17, 18);
+  place(imgNO, "imgNO");
   imgNO->hide();
 
   // A toggle or a swatch: its clicks go to the handler it shares with its
   // pair, with itself as the sender.
-  auto clickable = [&]<class Box>(Box*& box, const char* name, int left, int top, int width,
-                                  int height, void (TfMain::*handler)(QObject*)) {
+  auto clickable = [&]<class Box>(Box*& box, const char* name, void (TfMain::*handler)(QObject*)) {
     box = new Box(this);
-    place(box, name, left, top, width, height);
+    place(box, name);
     connect(box, &Box::clicked, this, [this, box, handler] { (this->*handler)(box); });
   };
-  clickable(cbAuto, "cbAuto", 380, 501, 17, 18, &TfMain::cbAutoClick);
-  clickable(cbShowAll, "cbShowAll", 147, 501, 17, 18, &TfMain::cbAutoClick);
+  clickable(cbAuto, "cbAuto", &TfMain::cbAutoClick);
+  clickable(cbShowAll, "cbShowAll", &TfMain::cbAutoClick);
 
-  label(Label2, "Label2", 232, 501, 145, 18, " Automatic sequence ",
-        "Automatically go to next slide afrer a delay");
-  label(Label3, "Label3", 32, 527, 79, 17, "Tab colour ", "Colour for inactive tabs");
-  label(Label4, "Label4", 225, 527, 95, 18, " Slide colour ", "Alter the main slide background");
+  label(Label2, "Label2", " Automatic sequence ", "Automatically go to next slide afrer a delay");
+  label(Label3, "Label3", "Tab colour ", "Colour for inactive tabs");
+  label(Label4, "Label4", " Slide colour ", "Alter the main slide background");
+  // A toggle is named by its label; a swatch by its label and its colour
+  // (PaintSwatch).
+  cbShowAll->setAccessibleName(Label1->text().trimmed());
+  cbAuto->setAccessibleName(Label2->text().trimmed());
 
-  clickable(PbTab, "PbTab", 119, 527, 79, 18, &TfMain::PbTabClick);
+  clickable(PbTab, "PbTab", &TfMain::PbTabClick);
   SetTag(PbTab, 1);
-  clickable(PbSlide, "PbSlide", 333, 527, 65, 18, &TfMain::PbTabClick);
+  clickable(PbSlide, "PbSlide", &TfMain::PbTabClick);
   SetTag(PbSlide, 2);
 
   // The controls that would be drawn on the form's own surface rather than
@@ -253,6 +273,16 @@ void TfMain::BuildKeys() {
   key(QKeySequence(Qt::Key_F1), [this] { buh->click(); });
   key(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { bucancel->click(); });
   key(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenPage(); });
+  key(QKeySequence(Qt::SHIFT | Qt::Key_F10), [this] { OpenContextMenu(); });
+}
+
+void TfMain::OpenContextMenu() {
+  // Where the Menu key opens it: at the text cursor, or the control's corner.
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused || !isAncestorOf(focused) || !focused->isEnabled()) return;
+  const QPoint at = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focused->mapToGlobal(at));
+  QApplication::sendEvent(focused, &menu);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -262,7 +292,7 @@ void TfMain::FormCreate() {
   Colours[2] = DefaultSlideColor;
   Settings = std::make_unique<TMiniIni>(services_.SettingsPath, services_.ShowInfo);
   try {
-    const std::string stored = Settings->ReadString("Directory");
+    const std::string stored = Settings->ReadString(keys::kDirectory);
     if (!stored.empty()) SetDirectory(stored);
   } catch (const std::exception&) {
     // A stored folder that cannot be opened is passed over in silence.
@@ -326,7 +356,7 @@ void TfMain::FormPaint() {
 }
 
 void TfMain::StoreClosingSettings() {
-  Settings->WriteString("Directory", Directory());
+  Settings->WriteString(keys::kDirectory, Directory());
   SkinStore();
   Settings->StoreBounds(*this);
 }
@@ -379,6 +409,7 @@ void TfMain::ClearPick() {
   buCreate->setEnabled(false);
   buCreate->setText("Create");
   buCreate->setToolTip(QString());
+  buCreate->setAccessibleName(QString());
 }
 
 void TfMain::flbClick() {
@@ -500,13 +531,21 @@ void TfMain::SetCreateCaption(const std::string& word) {
       [&metrics](const std::string& text) { return metrics.horizontalAdvance(ShowBytes(text)); });
   buCreate->setText(Caption(caption));
   buCreate->setToolTip(ShowBytes(OutputPath));
+  // Read out whole: the face may be shortened. A change of name on the
+  // focused button is what tells a screen reader the result of Create.
+  buCreate->setAccessibleName(ShowBytes(word + OutputPath));
 }
 
 void TfMain::buCreateClick() {
   // The build lets events run: a second click must not start another.
   if (building_ || !filePicked_ || reader_) return;
   building_ = true;
+  // Disabled while it builds, Create hands the focus on; it takes it back
+  // at the end unless the user has moved it meanwhile, so a second Space
+  // creates again rather than quits.
+  const bool hadFocus = buCreate->hasFocus();
   buCreate->setEnabled(false);
+  const QPointer<QWidget> focusMovedTo = QApplication::focusWidget();
 
   // Held: a pick meanwhile takes up other bytes.
   const std::shared_ptr<const std::string> bytes = sourceBytes_;
@@ -534,6 +573,8 @@ void TfMain::buCreateClick() {
   }
   building_ = false;
   EnableCreate();
+  if (hadFocus && buCreate->isEnabled() && QApplication::focusWidget() == focusMovedTo)
+    buCreate->setFocus(Qt::OtherFocusReason);
 
   if (result.Outcome == BuildOutcome::Failure) {
     services_.ShowError(result.Error);
@@ -596,7 +637,9 @@ void TfMain::PaintSwatch(PaintBox* swatch) {
   const int i = Tag(swatch);
   if (i < 1 || i > 2) return;
   const Color c = Colours[i];
-  swatch->Paint(qt::ToQColor(c), QString::fromLatin1(ColorToHtml(c)));
+  const QString html = QString::fromLatin1(ColorToHtml(c));
+  swatch->Paint(qt::ToQColor(c), html);
+  swatch->setAccessibleName((i == 1 ? Label3 : Label4)->text().trimmed() + ' ' + html);
 }
 
 // Counted up without overflow, whatever number was stored.
@@ -641,8 +684,8 @@ void TfMain::buhClick() {
 // ---------------------------------------------------------------- skin hooks
 
 void TfMain::SkinStartUp() {
-  BitmapNo = Settings->ReadInteger("BitmapNo");
-  ShadeNo = Settings->ReadInteger("ShadeNo");
+  BitmapNo = Settings->ReadInteger(keys::kBitmapNo);
+  ShadeNo = Settings->ReadInteger(keys::kShadeNo);
   BuildShadeProfiles();
 }
 
@@ -670,8 +713,8 @@ void TfMain::KeepPicture(const QImage& picture) {
 }
 
 void TfMain::SkinStore() {
-  Settings->WriteInteger("BitmapNo", BitmapNo);
-  Settings->WriteInteger("ShadeNo", ShadeNo);
+  Settings->WriteInteger(keys::kBitmapNo, BitmapNo);
+  Settings->WriteInteger(keys::kShadeNo, ShadeNo);
 }
 
 void TfMain::SkinRelease() { SkinPicture.reset(); }

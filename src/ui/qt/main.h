@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "builder/SettingsKeys.h"
 #include "settings/miniini.h"
 #include "skin/qt/SkinQt.h"
 #include "ui/qt/Controls.h"
@@ -35,6 +36,7 @@ class SourceReader;
 namespace qt {
 class ImageBox;
 class PaintBox;
+class ToggleBox;
 }  // namespace qt
 
 class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
@@ -59,8 +61,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   QLabel* Label1;
   qt::ImageBox* imgYES;
   qt::ImageBox* imgNO;
-  qt::ImageBox* cbAuto;
-  qt::ImageBox* cbShowAll;
+  qt::ToggleBox* cbAuto;
+  qt::ToggleBox* cbShowAll;
   QLabel* Label2;
   QLabel* Label3;
   QLabel* Label4;
@@ -131,7 +133,7 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void OpenFolder();
 
   // BoundsTarget: the window's own position and size.
-  std::string ComponentName() const override { return "fMain"; }
+  std::string ComponentName() const override { return keys::kMainWindow; }
   std::int32_t Left() const override;
   std::int32_t Top() const override;
   std::int32_t Width() const override;
@@ -183,6 +185,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   // "Create " or "Done : " and the page path, shortened in its middle to
   // fit the button; the whole path is the button's tooltip.
   void SetCreateCaption(const std::string& word);
+  // Opens the focused control's context menu, as the Menu key does.
+  void OpenContextMenu();
   // Moves the window, where needed, to stand wholly on its screen.
   void KeepOnScreen();
   QSize FixedSize() const;
