@@ -119,17 +119,33 @@ void SpeedButton::keyPressEvent(QKeyEvent* event) {
     QToolButton::keyPressEvent(event);
 }
 
+void SpeedButton::keyReleaseEvent(QKeyEvent* event) {
+  QToolButton::keyReleaseEvent(event);
+  if (hintOnRelease_ && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+    hintOnRelease_ = false;
+    ShowHint();
+  }
+}
+
 void SpeedButton::focusInEvent(QFocusEvent* event) {
   QToolButton::focusInEvent(event);
   const Qt::FocusReason reason = event->reason();
-  if (!toolTip().isEmpty() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                               reason == Qt::ShortcutFocusReason))
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
+  if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+      reason == Qt::ShortcutFocusReason) {
+    hintOnRelease_ = reason != Qt::ShortcutFocusReason;
+    ShowHint();
+  }
 }
 
 void SpeedButton::focusOutEvent(QFocusEvent* event) {
   QToolButton::focusOutEvent(event);
+  hintOnRelease_ = false;
   if (QToolTip::isVisible() && QToolTip::text() == toolTip()) QToolTip::hideText();
+}
+
+void SpeedButton::ShowHint() {
+  // Under the button, where the mouse's hint would stand.
+  if (!toolTip().isEmpty()) QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);
 }
 
 namespace {

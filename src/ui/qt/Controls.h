@@ -90,8 +90,15 @@ class SpeedButton : public QToolButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void ShowHint();
+  // The focus came by Tab, whose release hides every tooltip: the hint is
+  // shown again then.
+  bool hintOnRelease_ = false;
 };
 
 // A click as a control without a button of its own takes it: the left
