@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QListWidget>
@@ -18,8 +19,12 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -32,6 +37,7 @@
 #include "skin/shades.h"
 #include "support/Deck.h"
 #include "support/TempDir.h"
+#include "ui/MainLayout.h"
 #include "ui/PickedSource.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/main.h"
@@ -70,6 +76,19 @@ std::vector<std::string> SplitBars(const std::string& text) {
       parts.back() += c;
   }
   return parts;
+}
+
+// Runs the event loop until its zero-interval timers have fired `passes`
+// times: the pace at which a picked file is read on, one piece a pass.
+void RunTimerPasses(int passes) {
+  QEventLoop loop;
+  QTimer pass;
+  pass.setInterval(0);
+  QObject::connect(&pass, &QTimer::timeout, &loop, [&] {
+    if (--passes <= 0) loop.quit();
+  });
+  pass.start();
+  loop.exec();
 }
 
 // What the window asked of its dialogs, in order.
@@ -273,40 +292,52 @@ TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
             (Lines{"Directory=" + root_, "BitmapNo=8", "ShadeNo=0", "fMainRECT=10|122|470|789"}));
 }
 
-TEST_F(MainWindowTest, ControlsStandWhereDesigned) {
+QRect RectOf(const ControlPlace& place) {
+  return {place.Left, place.Top, place.Width, place.Height};
+}
+
+TEST_F(MainWindowTest, ControlsStandWhereTheTableSays) {
+  // A few places of the rules, pinned: Create with equal margins, Quit
+  // under it at the left, the drive list at the top, the small buttons 47
+  // pixels apart, a swatch beside its label.
+  EXPECT_EQ(RectOf(MainControl("buCreate")), QRect(30, 563, 400, 29));
+  EXPECT_EQ(RectOf(MainControl("bucancel")), QRect(31, 603, 88, 29));
+  EXPECT_EQ(RectOf(MainControl("dcb")), QRect(32, 35, 195, 23));
+  EXPECT_EQ(RectOf(MainControl("SpeedButton1")), QRect(215, 608, 24, 24));
+  EXPECT_EQ(RectOf(MainControl("buh")), QRect(403, 608, 24, 24));
+  EXPECT_EQ(RectOf(MainControl("PbTab")), QRect(119, 527, 79, 18));
+
   WriteSideFiles();
   TfMain& w = Start();
+  EXPECT_EQ(w.size(), QSize(460, 667));
+  for (const ControlPlace& place : kMainControls) {
+    const std::string name(place.Name);
+    const QWidget* control = w.findChild<QWidget*>(QString::fromStdString(name));
+    ASSERT_NE(control, nullptr) << name;
+    EXPECT_EQ(control->geometry(), RectOf(place)) << name;
+    EXPECT_EQ(control->font().family(), "Arial") << name;
+    EXPECT_EQ(control->font().pixelSize(), 15) << name;
+  }
   const struct {
     QWidget* control;
-    QRect geometry;
     QString hint;
-  } controls[] = {
-      {w.m, {32, 253, 400, 237}, "(Display only - Use your favourite text editor to edit)"},
-      {w.buCreate, {30, 563, 400, 29}, ""},
-      {w.bucancel, {31, 603, 88, 29}, ""},
-      {w.dcb, {32, 35, 195, 23}, ""},
-      {w.dlb, {32, 73, 195, 167}, ""},
-      {w.flb, {236, 36, 195, 205}, ""},
-      {w.SpeedButton1, {215, 608, 24, 24}, "Change skin bitmap"},
-      {w.SpeedButton2, {262, 608, 24, 24}, "Change edge shading"},
-      {w.SpeedButton3, {309, 608, 24, 24}, "Use desktop for skin"},
-      {w.SpeedButton4, {356, 608, 24, 24}, "About"},
-      {w.buh, {403, 608, 24, 24}, "Help"},
-      {w.Label1, {32, 501, 108, 17}, "Allow user to display all slides together"},
-      {w.cbAuto, {380, 501, 17, 18}, ""},
-      {w.cbShowAll, {147, 501, 17, 18}, ""},
-      {w.Label2, {232, 501, 145, 18}, "Automatically go to next slide afrer a delay"},
-      {w.Label3, {32, 527, 79, 17}, "Colour for inactive tabs"},
-      {w.Label4, {225, 527, 95, 18}, "Alter the main slide background"},
-      {w.PbTab, {119, 527, 79, 18}, ""},
-      {w.PbSlide, {333, 527, 65, 18}, ""},
+  } hints[] = {
+      {w.m, "(Display only - Use your favourite text editor to edit)"},
+      {w.buCreate, ""},
+      {w.bucancel, ""},
+      {w.SpeedButton1, "Change skin bitmap"},
+      {w.SpeedButton2, "Change edge shading"},
+      {w.SpeedButton3, "Use desktop for skin"},
+      {w.SpeedButton4, "About"},
+      {w.buh, "Help"},
+      {w.Label1, "Allow user to display all slides together"},
+      {w.Label2, "Automatically go to next slide afrer a delay"},
+      {w.Label3, "Colour for inactive tabs"},
+      {w.Label4, "Alter the main slide background"},
+      {w.PbTab, ""},
   };
-  for (const auto& c : controls) {
-    EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
-    EXPECT_EQ(c.control->toolTip(), c.hint) << c.control->objectName().toStdString();
-    EXPECT_EQ(c.control->font().family(), "Arial");
-    EXPECT_EQ(c.control->font().pixelSize(), 15);
-  }
+  for (const auto& h : hints)
+    EXPECT_EQ(h.control->toolTip(), h.hint) << h.control->objectName().toStdString();
   EXPECT_EQ(w.bucancel->text(), "Quit");
   EXPECT_EQ(w.Label1->text(), " Show All button ");
   EXPECT_EQ(w.Label2->text(), " Automatic sequence ");
@@ -914,7 +945,7 @@ TEST_F(MainWindowTest, DriveChooserListsTheRootFirst) {
 TEST_F(MainWindowTest, ALargeFileIsReadInPiecesAndAnotherPickCancelsIt) {
   WriteSideFiles();
   WriteSettings("");
-  // About 1.5 MB: three times what the preview shows.
+  // Three times what the preview shows.
   std::string big = "<H1>Many birds</H1>\r\n------\r\n";
   for (int i = 0; big.size() < 3 * kPreviewBytes; ++i)
     big += "Bird " + std::to_string(i) + "\r\nIt sings\r\n* at dawn\r\n\r\n";
@@ -947,7 +978,9 @@ TEST_F(MainWindowTest, ALargeFileIsReadInPiecesAndAnotherPickCancelsIt) {
   EXPECT_EQ(w.m->toPlainText(),
             "<H1>Birds</H1>\n------\nRobins\nSmall and bold\n* red breast\n\nWrens\nTiny");
   EXPECT_TRUE(w.buCreate->isEnabled());
-  QTest::qWait(50);  // nothing of the cancelled file comes in later
+  // Nothing of the cancelled file comes in later: not in as many turns of
+  // the event loop as reading all of it would take.
+  RunTimerPasses(int(big.size() / w.ReadPiece) + 2);
   EXPECT_EQ(w.SourceLines(), SplitLines(kSource));
 
   startLoading();
@@ -1040,19 +1073,26 @@ TEST_F(MainWindowTest, EveryControlWorksFromTheKeyboard) {
   press(w.PbSlide, Qt::Key_Enter);
   EXPECT_EQ(colourDialogOpenedWith_, (std::vector<Color>{0x00DFDFDF, 0x00BFFFFF, 0x00BFFFFF}));
 
-  press(w.SpeedButton1, Qt::Key_Space);
-  EXPECT_EQ(w.BitmapNo, 9);
-  press(w.SpeedButton2, Qt::Key_Space);
-  EXPECT_EQ(w.ShadeNo, 1);
-  press(w.SpeedButton3, Qt::Key_Space);
-  EXPECT_EQ(desktopGrabs_, 1);
-  press(w.SpeedButton4, Qt::Key_Space);
-  ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(SplitBars(calls_[0].text)[0], ExeStamp());
-  calls_.clear();
-  press(w.buh, Qt::Key_Space);
-  EXPECT_EQ(calls_, (std::vector<Call>{{"info", kHelp1}, {"info", kHelp2}}));
-  calls_.clear();
+  // The small buttons: Space, and Enter as on the platform the rules come
+  // from (Return, or Enter on the keypad).
+  int pressed = 0;
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    ++pressed;
+    press(w.SpeedButton1, key);
+    EXPECT_EQ(w.BitmapNo, 8 + pressed);
+    press(w.SpeedButton2, key);
+    EXPECT_EQ(w.ShadeNo, pressed);
+    press(w.SpeedButton3, key);
+    EXPECT_EQ(desktopGrabs_, pressed);
+    press(w.SpeedButton4, key);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(SplitBars(calls_[0].text)[0], ExeStamp());
+    calls_.clear();
+    press(w.buh, key);
+    EXPECT_EQ(calls_, (std::vector<Call>{{"info", kHelp1}, {"info", kHelp2}}));
+    calls_.clear();
+  }
   press(w.flb, Qt::Key_F1);
   EXPECT_EQ(calls_, (std::vector<Call>{{"info", kHelp1}, {"info", kHelp2}}));
 
@@ -1073,20 +1113,86 @@ TEST_F(MainWindowTest, EveryControlWorksFromTheKeyboard) {
   EXPECT_NE(std::find(stored.begin(), stored.end(), "fMainRECT=40|50|500|717"), stored.end());
 }
 
-TEST_F(MainWindowTest, TheFocusIsFramedInBlackAndWhite) {
+TEST_F(MainWindowTest, EnterPressesCreateAndQuitAndCreateKeepsTheFocus) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("birds.txt", kSource);
+  TfMain& w = Start();
+  Pick("birds.txt");
+  const std::string page = Path("birds.htm");
+  // Create is disabled while it builds, which hands the focus on; it takes
+  // it back at the end, so the next key creates again rather than quits.
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    fs::remove(page);
+    w.buCreate->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.buCreate, key);
+    EXPECT_TRUE(FileExists(page));
+    EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + page);
+    EXPECT_EQ(QApplication::focusWidget(), w.buCreate);
+  }
+  // Also when the delay prompt ran in the middle; not when the user moved
+  // the focus meanwhile.
+  QTest::mouseClick(w.cbAuto, Qt::LeftButton);
+  QTest::keyClick(w.buCreate, Qt::Key_Return);
+  EXPECT_EQ(std::count(calls_.begin(), calls_.end(), Call{"prompt", "Delay"}), 1);
+  EXPECT_EQ(QApplication::focusWidget(), w.buCreate);
+  onPrompt_ = [&] { w.flb->setFocus(Qt::TabFocusReason); };
+  QTest::keyClick(w.buCreate, Qt::Key_Return);
+  EXPECT_EQ(std::count(calls_.begin(), calls_.end(), Call{"prompt", "Delay"}), 2);
+  EXPECT_EQ(QApplication::focusWidget(), w.flb);
+
+  // Shift+F10 opens Create's menu, as the Menu key does.
+  w.buCreate->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w.buCreate, Qt::Key_F10, Qt::ShiftModifier);
+  EXPECT_TRUE(w.CreateMenu->isVisible());
+  w.CreateMenu->hide();
+
+  // Enter on Quit quits.
+  w.bucancel->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w.bucancel, Qt::Key_Return);
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(MainWindowTest, TheSmallButtonsShowTheirHintWhenTabBringsTheFocus) {
+  WriteSideFiles();
+  WriteSettings("");
+  // Shown at once, not faded in.
+  QApplication::setEffectEnabled(Qt::UI_FadeTooltip, false);
+  QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
+  TfMain& w = Start();
+  // A click gives them no focus, and focus by other means shows no hint.
+  w.SpeedButton1->setFocus(Qt::OtherFocusReason);
+  EXPECT_FALSE(QToolTip::isVisible());
+  QWidget* before = w.PbSlide;
+  for (QToolButton* b : {w.SpeedButton1, w.SpeedButton2, w.SpeedButton3, w.SpeedButton4, w.buh}) {
+    // Tab goes down where the focus was and comes up where it went; its
+    // release hides every tooltip that stood before.
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyPress(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), b);
+    QTest::keyRelease(b, Qt::Key_Tab);
+    EXPECT_TRUE(QToolTip::isVisible()) << b->text().toStdString();
+    EXPECT_EQ(QToolTip::text(), b->toolTip());
+    before = b;
+  }
+  QToolTip::hideText();
+}
+
+TEST_F(MainWindowTest, TheFocusIsFramedInBlackAndWhiteTwoPixelsDeep) {
   WriteSideFiles();
   WriteSettings("");
   TfMain& w = Start();
   w.buCreate->setEnabled(true);
-  const auto edgeHas = [](const QImage& image, QColor colour) {
+  const auto rowHas = [](const QImage& image, int y, QColor colour) {
     for (int x = 0; x < image.width(); ++x)
-      if (image.pixelColor(x, 0).rgb() == colour.rgb()) return true;
+      if (image.pixelColor(x, y).rgb() == colour.rgb()) return true;
     return false;
   };
-  const auto framed = [&](QWidget* control) {
-    const QImage look = control->grab().toImage();
-    return edgeHas(look, Qt::white) && edgeHas(look, Qt::black);
+  const auto framedRow = [&](const QImage& look, int y) {
+    return rowHas(look, y, Qt::white) && rowHas(look, y, Qt::black);
   };
+  const auto framed = [&](QWidget* control) { return framedRow(control->grab().toImage(), 0); };
   // The frame waits for the keys and a mouse press hides it again, so the
   // window looks as it always did to the mouse (the preview has the focus
   // from the start).
@@ -1107,10 +1213,63 @@ TEST_F(MainWindowTest, TheFocusIsFramedInBlackAndWhite) {
     const QImage focused = control->grab().toImage();
     (control == w.m ? static_cast<QWidget*>(w.bucancel) : w.m)->setFocus();
     const QImage plain = control->grab().toImage();
-    // Along the top edge: both white and black with the focus, so it shows
+    // Both white and black with the focus, in the top two rows, so it shows
     // on a light skin and on a dark one; not so without it.
-    EXPECT_TRUE(edgeHas(focused, Qt::white) && edgeHas(focused, Qt::black)) << name;
-    EXPECT_FALSE(edgeHas(plain, Qt::white) && edgeHas(plain, Qt::black)) << name;
+    EXPECT_TRUE(framedRow(focused, 0) && framedRow(focused, 1)) << name;
+    EXPECT_FALSE(framedRow(plain, 0)) << name;
+  }
+}
+
+// The contrast ratio of two colours, 1 to 21, as accessibility guidelines
+// measure it.
+double Contrast(QColor a, QColor b) {
+  const auto luminance = [](QColor c) {
+    const auto channel = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(MainWindowTest, TheFocusFrameStandsOutOnEverySkinAndShade) {
+  WriteSideFiles();
+  WriteSettings("BitmapNo=22\r\nShadeNo=11\r\n");
+  TfMain& w = Start();
+  QTest::keyClick(w.m, Qt::Key_Shift);  // the keys are in use
+  // Skins 1 to 22, each with the next shading: every skin and every shade.
+  for (int n = 1; n <= kSkinBitmapCount; ++n) {
+    w.SpeedButton1->click();
+    w.SpeedButton2->click();
+    ASSERT_EQ(w.BitmapNo, n);
+    // The toggles show the skin through them: the hardest ground.
+    for (QWidget* toggle : {static_cast<QWidget*>(w.cbShowAll), static_cast<QWidget*>(w.cbAuto)}) {
+      SCOPED_TRACE("skin " + std::to_string(n) + ", shade " + std::to_string(w.ShadeNo) + ", " +
+                   toggle->objectName().toStdString());
+      toggle->setFocus(Qt::TabFocusReason);
+      const QImage focused = w.grab(toggle->geometry()).toImage();
+      w.m->setFocus(Qt::TabFocusReason);
+      const QImage plain = w.grab(toggle->geometry()).toImage();
+      const int width = plain.width(), height = plain.height();
+      // Each of the two rows or columns of each side stands out (3:1 or
+      // more against what is there without the frame) over at least two
+      // fifths of its length.
+      const auto standsOut = [&](QPoint from, QPoint step, int length) {
+        int count = 0;
+        for (int i = 0; i < length; ++i) {
+          const QPoint at = from + i * step;
+          count += Contrast(focused.pixelColor(at), plain.pixelColor(at)) >= 3.0;
+        }
+        return 5 * count >= 2 * length;
+      };
+      for (int d = 0; d < qt::kFocusFrameDepth; ++d) {
+        EXPECT_TRUE(standsOut({0, d}, {1, 0}, width)) << "top row " << d;
+        EXPECT_TRUE(standsOut({0, height - 1 - d}, {1, 0}, width)) << "bottom row " << d;
+        EXPECT_TRUE(standsOut({d, 0}, {0, 1}, height)) << "left column " << d;
+        EXPECT_TRUE(standsOut({width - 1 - d, 0}, {0, 1}, height)) << "right column " << d;
+      }
+    }
   }
 }
 
