@@ -297,7 +297,7 @@ void TfMain::FormCreate() {
   } catch (const std::exception&) {
     // A stored folder that cannot be opened is passed over in silence.
   }
-  SkinStartUp();
+  skin_.StartUp(*Settings);
 }
 
 void TfMain::FormActivate() {
@@ -357,7 +357,7 @@ void TfMain::FormPaint() {
 
 void TfMain::StoreClosingSettings() {
   Settings->WriteString(keys::kDirectory, Directory());
-  SkinStore();
+  skin_.Store(*Settings);
   Settings->StoreBounds(*this);
 }
 
@@ -382,7 +382,7 @@ void TfMain::FormDestroy() {
   if (destroyed_ || !Settings) return;
   destroyed_ = true;
   StoreClosingSettings();
-  SkinRelease();
+  skin_.Release();
   try {
     Settings->Save();
   } catch (const std::exception& e) {
@@ -642,22 +642,13 @@ void TfMain::PaintSwatch(PaintBox* swatch) {
   swatch->setAccessibleName((i == 1 ? Label3 : Label4)->text().trimmed() + ' ' + html);
 }
 
-// Counted up without overflow, whatever number was stored.
-void TfMain::SpeedButton1Click() {
-  BitmapNo = BitmapNo >= kSkinBitmapCount ? 1 : BitmapNo + 1;
-  RefreshSkin();
-}
+void TfMain::RefreshSkin() { skin_.Refresh(); }
 
-void TfMain::SpeedButton2Click() {
-  ShadeNo = ShadeNo >= kLastShadeProfile ? 0 : ShadeNo + 1;
-  RefreshSkin();
-}
+void TfMain::SpeedButton1Click() { skin_.NextBitmap(); }
 
-void TfMain::SpeedButton3Click() {
-  // Always the first profile; the numbers stay, so the next refresh brings
-  // the bitmap skin back.
-  KeepPicture(qt::ApplyDesktopSkin(*this, ShadeProfiles[0], true));
-}
+void TfMain::SpeedButton2Click() { skin_.NextShading(); }
+
+void TfMain::SpeedButton3Click() { skin_.Desktop(); }
 
 void TfMain::SpeedButton4Click() {
   services_.ShowInfo(ExeStamp() +
@@ -680,44 +671,6 @@ void TfMain::buhClick() {
       "lines|  / puts in a paragraph break|  + and * are list items|  Continuation lines "
       "start with a space||See Example.txt ");
 }
-
-// ---------------------------------------------------------------- skin hooks
-
-void TfMain::SkinStartUp() {
-  BitmapNo = Settings->ReadInteger(keys::kBitmapNo);
-  ShadeNo = Settings->ReadInteger(keys::kShadeNo);
-  BuildShadeProfiles();
-}
-
-void TfMain::RefreshSkin() {
-  if (SkinPicture) {
-    SkinPicture.reset();
-    ProcessMessages();
-  }
-  // Start from the plain window: white surface and controls.
-  canvas_ = QImage();
-  repaint();
-  ProcessMessages();
-  if (BitmapNo < 1) BitmapNo = 8;
-  // A stored number past the built profiles must not index beyond them.
-  if (ShadeNo < 0 || ShadeNo > kLastShadeProfile) ShadeNo = 0;
-  qt::ApplySkin(*this, ShadeProfiles[std::size_t(ShadeNo)], BitmapNo);
-  qt::BevelControls(*this);
-  KeepPicture(qt::SnapshotWindow(*this));
-}
-
-void TfMain::KeepPicture(const QImage& picture) {
-  // Held in the screen's own format, so a repaint draws it unconverted.
-  SkinPicture = std::make_unique<QImage>(picture.convertToFormat(QImage::Format_RGB32));
-  update();
-}
-
-void TfMain::SkinStore() {
-  Settings->WriteInteger(keys::kBitmapNo, BitmapNo);
-  Settings->WriteInteger(keys::kShadeNo, ShadeNo);
-}
-
-void TfMain::SkinRelease() { SkinPicture.reset(); }
 
 // ---------------------------------------------------------------- surface
 

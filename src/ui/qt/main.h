@@ -17,6 +17,7 @@
 #include "ui/qt/EdgeDrag.h"
 #include "ui/qt/FolderPanel.h"
 #include "ui/qt/MainServices.h"
+#include "ui/qt/WindowSkin.h"
 #include "util/LineList.h"
 #include "util/TextUtil.h"
 
@@ -122,6 +123,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void cbAutoClick(QObject* sender);
   void PbTabClick(QObject* sender);
   void PaintSwatch(qt::PaintBox* swatch);
+  // The skin composed anew (inside FormResize's guard, "B" and "E").
+  void RefreshSkin();
   void SpeedButton1Click();  // "B": next skin bitmap (skin)
   void SpeedButton2Click();  // "E": next edge shading (skin)
   void SpeedButton3Click();  // "D": desktop as skin (skin)
@@ -162,16 +165,6 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The skin: start-up in FormCreate, the refresh inside the FormResize
-  // guard and on "B" and "E", storing its numbers and releasing its
-  // picture in FormDestroy.
-  void SkinStartUp();
-  void RefreshSkin();
-  void SkinStore();
-  void SkinRelease();
-  // Makes `picture` the one every repaint draws.
-  void KeepPicture(const QImage& picture);
-
   void BuildControls();
   void BuildKeys();
   // The closing values: folder, skin numbers, bounds.
@@ -194,6 +187,10 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   qt::MainServices services_;
   std::unique_ptr<qt::FolderPanel> folders_;
   qt::EdgeDrag edgeDrag_{*this};
+  // The skin: start-up in FormCreate, the refresh inside the FormResize
+  // guard and on "B" and "E", storing its numbers and releasing its
+  // picture in FormDestroy.
+  qt::WindowSkin skin_{*this, SkinPicture, BitmapNo, ShadeNo};
   // Never changed, only replaced: a build holds the bytes it started with.
   std::shared_ptr<const std::string> sourceBytes_ = std::make_shared<const std::string>();
   std::unique_ptr<SourceReader> reader_;  // the file being read, if any
