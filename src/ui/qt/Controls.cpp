@@ -173,7 +173,7 @@ bool ClickState::Release(QMouseEvent* event, const QRect& area) {
 namespace {
 
 // A toggle to assistive technology: a check box with its state and a
-// Toggle action (today's screen readers otherwise find an unnamed picture).
+// Toggle action (without it a screen reader finds an unnamed picture).
 class ToggleAccessible : public QAccessibleWidget {
  public:
   explicit ToggleAccessible(ToggleBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {}

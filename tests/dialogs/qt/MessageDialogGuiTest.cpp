@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -231,6 +232,46 @@ TEST_F(MessageDialogGui, ATooLongMessageMovesTheWindowToTheTop) {
   EXPECT_LE(dialog.height(), screen.height());
   dialog.repaint();
   EXPECT_EQ(dialog.pos().y(), screen.top());
+}
+
+// A screen reader finds the text the window paints itself: a label on each
+// line drawn, which paints nothing, and the whole message as description.
+TEST_F(MessageDialogGui, TheMessageIsThereForScreenReadersWithoutAPixelChanged) {
+  const auto texts = [](const TfMessageDialogBx& dialog) {
+    QStringList shown;
+    for (const QWidget* label : dialog.TextLabels())
+      shown.push_back(qobject_cast<const QLabel*>(label)->text());
+    return shown;
+  };
+  TfMessageDialogBx alert;
+  alert.Prepare(dkAlert, "A necessary file is missing||style", "OK", "", 0, "", icNone);
+  ShowActive(alert);
+  EXPECT_EQ(texts(alert), (QStringList{"A necessary file is missing", "style"}));
+  EXPECT_EQ(alert.accessibleDescription(), "A necessary file is missing\nstyle");
+  // Each label stands on its line: the second below the empty one.
+  const int l = LineHeight(alert);
+  ASSERT_EQ(alert.TextLabels().size(), 2);
+  EXPECT_EQ(alert.TextLabels()[1]->geometry().topLeft(), QPoint(10, 5 + 2 * l));
+  alert.Timer->stop();  // no flash between the two pictures
+  const QImage withLabels = alert.grab().toImage();
+  for (QWidget* label : alert.TextLabels()) label->hide();
+  EXPECT_EQ(alert.grab().toImage(), withLabels);
+
+  // A message cut for its length: the mark is read out too.
+  TfMessageDialogBx cut;
+  const int screenLines = QGuiApplication::primaryScreen()->geometry().height() / LineHeight(cut);
+  std::string longMessage = "1";
+  for (int i = 2; i <= screenLines + 5; ++i) longMessage += "|" + std::to_string(i);
+  cut.Prepare(dkInformation, longMessage, "Continue", "", 0, "", icNone);
+  ASSERT_FALSE(cut.TextLabels().isEmpty());
+  EXPECT_EQ(texts(cut).back(), "MESSAGE TOO LONG");
+
+  // The typed answer's box is named by its prompt, and only there.
+  TfMessageDialogBx prompt;
+  prompt.Prepare(dkInput, "Delay|Delay in seconds between slides", "", "", 0, "10", icNone);
+  EXPECT_EQ(prompt.eb->accessibleName(), "Delay in seconds between slides");
+  EXPECT_EQ(texts(prompt), QStringList{"Delay in seconds between slides"});
+  EXPECT_EQ(alert.eb->accessibleName(), "");
 }
 
 TEST_F(MessageDialogGui, HelpButtonShowsTheTopicAndKeepsTheDialogOpen) {
