@@ -206,6 +206,68 @@ TEST(SlideScript, QuotesAndBackslashesShowAsTyped) {
   EXPECT_EQ(s.Title, R"(Say "hi" \o/)");
 }
 
+// The conversion's rules alone: what each slide line is, told without any
+// text of the page.
+TEST(SlidePass, TellsWhatEachLineIs) {
+  struct Recorder final : SlideEvents {
+    std::vector<std::string> said;
+    static std::string Kind(ListKind k) {
+      return k == ListKind::Bullets ? "ul" : k == ListKind::Numbers ? "ol" : "-";
+    }
+    void Slide(int number, std::string_view heading) override {
+      said.push_back("slide " + std::to_string(number) + " " + std::string(heading));
+    }
+    void Line(const SlideLine& l) override {
+      said.push_back(std::string(l.Break ? "br " : "") + "close " + Kind(l.Closes) + " open " +
+                     Kind(l.Opens) + (l.Item ? " item" : "") + " [" + std::string(l.Body) + "]" +
+                     (l.Paragraph ? " p" : ""));
+    }
+    void EndSlide(ListKind open) override { said.push_back("end " + Kind(open)); }
+  } events;
+  SlideScript script;
+  SlidePass pass(script, events);
+  for (const char* line : {"S", "a", "b/", "* c ", "*", "+ d", "e", "", "", "T</h2>", " f", "g"})
+    pass.Line(line);
+  pass.Close();
+  EXPECT_EQ(events.said, (std::vector<std::string>{
+                             "slide 1 S",
+                             "close - open - [a]",
+                             "br close - open - [b] p",
+                             "close - open ul item [c]",
+                             "close - open - item []",
+                             "close ul open ol item [d]",
+                             "close ol open - [e]",
+                             "end -",
+                             "slide 2 T</h2>",
+                             "close - open - [ f]",
+                             "br close - open - [g]",
+                             "end -",
+                         }));
+  EXPECT_EQ(script.PaneCount, 2);
+  EXPECT_EQ(script.Title, "S");
+}
+
+// The writer alone: what it is told, as the slide's script line, handed on
+// in pieces that make the one line.
+TEST(ScriptWriter, WritesWhatItIsTold) {
+  struct Panes final : PaneSink {
+    std::vector<std::string> lines{""};
+    void Put(std::string_view piece) override { lines.back() += piece; }
+    void EndPane() override { lines.emplace_back(); }
+  } panes;
+  ScriptWriter writer(panes);
+  writer.Slide(3, "Say \"hi\"");
+  writer.Line({.Body = "plain"});
+  writer.Line({.Break = true, .Body = "</script>", .Paragraph = true});
+  writer.Line({.Opens = ListKind::Numbers, .Item = true, .Body = "one"});
+  writer.Line({.Closes = ListKind::Numbers, .Opens = ListKind::Bullets, .Item = true, .Body = ""});
+  writer.EndSlide(ListKind::Bullets);
+  EXPECT_EQ(panes.lines,
+            (std::vector<std::string>{R"(var pane3 = "<h2>Say \"hi\"</h2> plain <br><\/script><p> )"
+                                      R"(<ol><li>one </ol><ul><li></ul>";)",
+                                      ""}));
+}
+
 // Long slide text is escaped a slice at a time: an escape that falls on
 // the cut between two slices, or a "</script" that begins in one and ends
 // in the next, comes out as it does anywhere else.
