@@ -15,11 +15,10 @@ bool CommitPage(AtomicFile& page, const std::string& path) {
 void RefuseOwnSource(const std::optional<FileId>& source, const std::string& path) {
   if (!source) return;
   if (const auto page = IdOf(path); page && *page == *source)
-    throw FileError("Cannot create file " + path + " (it is the source file)");
+    throw FileError::CannotCreate(path, "it is the source file");
   const std::string backup = BackupPath(path);
   if (const auto old = IdOf(backup); old && *old == *source)
-    throw FileError("Cannot create file " + path + " (its backup " + backup +
-                    " is the source file)");
+    throw FileError::CannotCreate(path, "its backup " + backup + " is the source file");
 }
 
 }  // namespace glenvor

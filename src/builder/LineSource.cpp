@@ -45,8 +45,8 @@ FileLineSource::~FileLineSource() {
 }
 
 void FileLineSource::Rewind() {
-  if (start_ < 0) throw FileError("Cannot open file " + path_, ESPIPE);
-  if (::lseek(fd_, start_, SEEK_SET) != start_) throw FileError("Cannot open file " + path_, errno);
+  if (start_ < 0) throw FileError::CannotOpen(path_, ESPIPE);
+  if (::lseek(fd_, start_, SEEK_SET) != start_) throw FileError::CannotOpen(path_, errno);
   reader_.Restart();
 }
 

@@ -62,7 +62,7 @@ class DescriptorOut : public PageOut {
   // first failed write.
   void Finish() {
     Flush();
-    if (error_ != 0) throw FileError("Cannot create file " + name_, error_);
+    if (error_ != 0) throw FileError::CannotCreate(name_, error_);
   }
 
  private:

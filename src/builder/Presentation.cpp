@@ -20,7 +20,7 @@ namespace {
 constexpr int kReadings = 3;
 
 [[noreturn]] void ThrowChanged(const LineSource& source) {
-  throw FileError("Cannot open file " + source.Name() + " (it changed while it was read)");
+  throw FileError::CannotOpen(source.Name(), "it changed while it was read");
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
   };
   // Running out of memory ends this build like any failure: what it had
   // begun is dropped on the way out, and every file stays as it was.
-  const std::string noMemory = "Cannot create file " + outputPath + " (not enough memory)";
+  const std::string noMemory = FileError::CannotCreate(outputPath, "not enough memory").what();
   // The source is read twice; one that cannot be (a pipe) keeps what the
   // first reading took.
   std::optional<ReplaySource> replay;

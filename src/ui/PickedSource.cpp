@@ -58,7 +58,7 @@ bool SourceReader::Read(std::size_t bytes) {
     }
     if (error) {
       Close();
-      throw FileError("Cannot open file " + path_);
+      throw FileError::CannotOpen(path_);
     }
     if (got == 0) {
       Close();

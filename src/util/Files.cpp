@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace glenvor {
 
@@ -14,13 +15,20 @@ namespace {
 // `st` describes what stands at the path, when that is known; `error` is
 // the errno of a failure.
 [[noreturn]] void Refuse(const std::string& path, const struct stat* st, int error) {
-  if (st && S_ISDIR(st->st_mode)) throw FileError("Cannot open file " + path, EISDIR);
-  if (st && !S_ISREG(st->st_mode))
-    throw FileError("Cannot open file " + path + " (" + kNotRegularFile + ")");
-  throw FileError("Cannot open file " + path, error);
+  if (st && S_ISDIR(st->st_mode)) throw FileError::CannotOpen(path, EISDIR);
+  if (st && !S_ISREG(st->st_mode)) throw FileError::CannotOpen(path, kNotRegularFile);
+  throw FileError::CannotOpen(path, error);
 }
 
 }  // namespace
+
+std::string WithSystemReason(const std::string& message, int error) {
+  return error ? message + " (" + std::strerror(error) + ")" : message;
+}
+
+std::string FileError::WithSystemReason() const {
+  return glenvor::WithSystemReason(what(), error_);
+}
 
 int OpenRegularFile(const std::string& path) {
   // Looked at before it is opened: opening a device may do something.
@@ -49,7 +57,7 @@ std::string ReadFileBytes(const std::string& path) {
     for (;;) {
       std::size_t got = 0;
       if (const int error = ReadSome(fd, buf, sizeof buf, got))
-        throw FileError("Cannot open file " + path, error);
+        throw FileError::CannotOpen(path, error);
       if (got == 0) break;
       data.append(buf, got);
     }

@@ -100,7 +100,7 @@ bool LineReader::Fill() {
   if (now_.AtEnd) return false;
   std::size_t got = 0;
   if (const int error = ReadSome(fd_, buffer_.get(), chunk_, got))
-    throw FileError("Cannot open file " + name_, error);
+    throw FileError::CannotOpen(name_, error);
   if (got == 0) {
     now_.AtEnd = true;
     return false;
