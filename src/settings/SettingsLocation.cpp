@@ -50,7 +50,7 @@ std::string FolderForChecks(const std::string& path) {
 }
 
 [[noreturn]] void FailToCreate(const std::string& path, int error) {
-  throw FileError("Cannot create file " + path + " (" + std::strerror(error) + ")");
+  throw FileError::CannotCreate(path, std::strerror(error));
 }
 
 // Makes the missing folders of `folder`, private to the user as the
@@ -71,9 +71,7 @@ void MakeFolders(const std::string& folder, const std::string& forFile) {
 // a failure after that (an I/O error) can still leave it half written, so
 // this is used only when replacing the file whole is impossible.
 void RewriteInPlace(const std::string& path, const std::string& text) {
-  const auto notRegular = [&path] {
-    throw FileError("Cannot create file " + path + " (" + kNotRegularFile + ")");
-  };
+  const auto notRegular = [&path] { throw FileError::CannotCreate(path, kNotRegularFile); };
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) notRegular();
   // Without waiting, should a FIFO have taken the file's place meanwhile.

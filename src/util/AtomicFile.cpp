@@ -129,7 +129,7 @@ void AtomicFile::Check() {
 
 void AtomicFile::Throw() {
   Abort();
-  throw FileError("Cannot create file " + path_ + " (" + failure_ + ")");
+  throw FileError::CannotCreate(path_, failure_);
 }
 
 void AtomicFile::Finish() {

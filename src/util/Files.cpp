@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace glenvor {
 
@@ -14,13 +15,20 @@ namespace {
 // `st` describes what stands at the path, when that is known; `error` is
 // the errno of a failure.
 [[noreturn]] void Refuse(const std::string& path, const struct stat* st, int error) {
-  if (st && S_ISDIR(st->st_mode)) throw FileError("Cannot open file " + path, EISDIR);
-  if (st && !S_ISREG(st->st_mode))
-    throw FileError("Cannot open file " + path + " (" + kNotRegularFile + ")");
-  throw FileError("Cannot open file " + path, error);
+  if (st && S_ISDIR(st->st_mode)) throw FileError::CannotOpen(path, EISDIR);
+  if (st && !S_ISREG(st->st_mode)) throw FileError::CannotOpen(path, kNotRegularFile);
+  throw FileError::CannotOpen(path, error);
 }
 
 }  // namespace
+
+std::string WithSystemReason(const std::string& message, int error) {
+  return error ? message + " (" + std::strerror(error) + ")" : message;
+}
+
+std::string FileError::WithSystemReason() const {
+  return glenvor::WithSystemReason(what(), error_);
+}
 
 int OpenRegularFile(const std::string& path) {
   // Looked at before it is opened: opening a device may do something.
@@ -47,14 +55,11 @@ std::string ReadFileBytes(const std::string& path) {
     if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
-      const ssize_t got = ::read(fd, buf, sizeof buf);
-      if (got > 0) {
-        data.append(buf, static_cast<std::size_t>(got));
-      } else if (got == 0) {
-        break;
-      } else if (errno != EINTR) {
-        throw FileError("Cannot open file " + path, errno);
-      }
+      std::size_t got = 0;
+      if (const int error = ReadSome(fd, buf, sizeof buf, got))
+        throw FileError::CannotOpen(path, error);
+      if (got == 0) break;
+      data.append(buf, got);
     }
   } catch (...) {
     ::close(fd);
@@ -73,6 +78,20 @@ int WriteAll(int fd, std::string_view data) {
       return errno;
   }
   return 0;
+}
+
+int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& got) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) {
+      got = 0;
+      return errno;
+    }
+  }
 }
 
 bool FileExists(const std::string& path) {

@@ -8,23 +8,57 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace glenvor {
 
-// A file that could not be opened, read or written. The message is the one
-// shown to the user ("Cannot open file style"); the system's error number,
-// when one is known and not already told in the message, rides along so a
-// caller that shows more can name the reason.
+// The core's one error: what went wrong with which file, in our words when
+// we know more than the system (such as "not a regular file"), and the
+// system's reason (its errno) when it gave one. Each kind of message is
+// made in one place, by the factories below. what() is the message the
+// window shows ("Cannot open file style (not a regular file)");
+// WithSystemReason() adds the system's reason, as glenvor-build tells it
+// ("Cannot open file style (No such file or directory)").
 class FileError : public std::runtime_error {
  public:
-  explicit FileError(const std::string& message, int error = 0)
-      : std::runtime_error(message), error_(error) {}
+  enum class Kind { Open, Create, Other };
+
+  // "Cannot open file <path>", with our reason in brackets when given.
+  static FileError CannotOpen(const std::string& path, int error = 0) {
+    return {Kind::Open, path, "Cannot open file " + path, error};
+  }
+  static FileError CannotOpen(const std::string& path, const std::string& reason) {
+    return {Kind::Open, path, "Cannot open file " + path + " (" + reason + ")", 0};
+  }
+  // "Cannot create file <path>", likewise.
+  static FileError CannotCreate(const std::string& path, int error = 0) {
+    return {Kind::Create, path, "Cannot create file " + path, error};
+  }
+  static FileError CannotCreate(const std::string& path, const std::string& reason) {
+    return {Kind::Create, path, "Cannot create file " + path + " (" + reason + ")", 0};
+  }
+  // A message of another kind (such as a folder that cannot be watched).
+  FileError(const std::string& message, int error) : FileError(Kind::Other, "", message, error) {}
+
+  Kind What() const { return kind_; }
+  // The file, or "" for a message of another kind.
+  const std::string& Path() const { return path_; }
   // The errno of the failure, or 0.
   int Errno() const { return error_; }
+  std::string WithSystemReason() const;
 
  private:
+  FileError(Kind kind, std::string path, const std::string& message, int error)
+      : std::runtime_error(message), kind_(kind), path_(std::move(path)), error_(error) {}
+
+  Kind kind_;
+  std::string path_;
   int error_;
 };
+
+// `message` with the system's words for `error` in brackets after it;
+// unchanged when `error` is 0.
+std::string WithSystemReason(const std::string& message, int error);
 
 // What follows a file's name in a message when it is a FIFO, a device or
 // anything else that is not a regular file.
@@ -44,6 +78,11 @@ std::string ReadFileBytes(const std::string& path);
 // Writes all of `data` to `fd`, going on after a write cut short or
 // interrupted by a signal. Returns 0, or the errno of the failed write.
 int WriteAll(int fd, std::string_view data);
+
+// Reads what is there, up to `size` bytes, going on after a read
+// interrupted by a signal; `got` is how much came (0 at the end of the
+// file). Returns 0, or the errno of the failed read.
+int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& got);
 
 // A regular file (or a link to one) exists at path.
 bool FileExists(const std::string& path);

@@ -20,7 +20,7 @@ namespace {
 int CaptureFile() {
   char pattern[] = "/tmp/glenvor-run-XXXXXX";
   const int fd = ::mkstemp(pattern);
-  if (fd < 0) throw FileError("Cannot create file /tmp/glenvor-run-XXXXXX");
+  if (fd < 0) throw FileError::CannotCreate("/tmp/glenvor-run-XXXXXX");
   ::unlink(pattern);
   return fd;
 }
@@ -41,7 +41,7 @@ StartedProgram::StartedProgram(const std::string& program, const std::vector<std
   const int in = CaptureFile();
   if (::write(in, setup.input.data(), setup.input.size()) !=
       static_cast<ssize_t>(setup.input.size()))
-    throw FileError("Cannot create file /tmp/glenvor-run-XXXXXX");
+    throw FileError::CannotCreate("/tmp/glenvor-run-XXXXXX");
   ::lseek(in, 0, SEEK_SET);
   out_ = CaptureFile();
   err_ = CaptureFile();

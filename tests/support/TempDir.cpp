@@ -15,9 +15,9 @@ namespace fs = std::filesystem;
 
 void WriteFileBytes(const std::string& path, std::string_view bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) throw FileError("Cannot create file " + path);
+  if (!f) throw FileError::CannotCreate(path);
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0 || !written) throw FileError("Cannot create file " + path);
+  if (std::fclose(f) != 0 || !written) throw FileError::CannotCreate(path);
 }
 
 TempDir::TempDir() {

@@ -38,24 +38,26 @@ TEST(Files, FailuresNameTheFile) {
     std::function<void(const std::string& path)> make;  // nothing: the file is missing
     std::string reason;                                 // told in the message
     int error;                                          // told beside it
+    std::string told;                                   // what glenvor-build says after the message
     bool needsRoot;
   };
   const Case cases[] = {
-      {"missing", {}, "", ENOENT, false},
-      {"a folder", [](const std::string& p) { fs::create_directory(p); }, "", EISDIR, false},
+      {"missing", {}, "", ENOENT, " (No such file or directory)", false},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }, "", EISDIR,
+       " (Is a directory)", false},
       {"a FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); },
-       " (not a regular file)", 0, false},
+       " (not a regular file)", 0, "", false},
       {"a link to a FIFO",
        [](const std::string& p) {
          ASSERT_EQ(::mkfifo((p + ".fifo").c_str(), 0666), 0);
          fs::create_symlink(p + ".fifo", p);
        },
-       " (not a regular file)", 0, false},
+       " (not a regular file)", 0, "", false},
       {"a device",
        [](const std::string& p) {
          ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5)), 0);
        },
-       " (not a regular file)", 0, true},
+       " (not a regular file)", 0, "", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,6 +71,9 @@ TEST(Files, FailuresNameTheFile) {
     } catch (const FileError& e) {
       EXPECT_EQ(std::string(e.what()), "Cannot open file " + path + c.reason);
       EXPECT_EQ(e.Errno(), c.error);
+      EXPECT_EQ(e.What(), FileError::Kind::Open);
+      EXPECT_EQ(e.Path(), path);
+      EXPECT_EQ(e.WithSystemReason(), e.what() + c.told);
     }
     EXPECT_THROW(OpenRegularFile(path), FileError);
   }

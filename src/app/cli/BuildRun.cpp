@@ -41,10 +41,6 @@ void Tell(const std::string& about, const std::string& message) {
   std::cerr << text << std::flush;
 }
 
-std::string WithReason(const std::string& message, int error) {
-  return error ? message + " (" + std::strerror(error) + ")" : message;
-}
-
 // The options of one source: those given on the command line over `base`.
 PresentationOptions ResolveOptions(const CommandLine& cl, PresentationOptions base) {
   if (cl.ShowAll) base.ShowAll = *cl.ShowAll;
@@ -78,7 +74,7 @@ class BuildSession {
         };
         settings_ = std::make_unique<TMiniIni>(SettingsPathArgument(*cl_.SettingsFile), warn);
       } catch (const FileError& error) {
-        Tell("", "the settings cannot be read: " + WithReason(error.what(), error.Errno()));
+        Tell("", "the settings cannot be read: " + error.WithSystemReason());
         return 1;
       } catch (const std::exception& error) {
         Tell("", std::string("the settings cannot be read: ") + error.what());
@@ -117,7 +113,7 @@ class BuildSession {
     try {
       watcher = std::make_unique<FolderWatcher>(list);
     } catch (const FileError& error) {
-      Tell("", WithReason(error.what(), error.Errno()));
+      Tell("", error.WithSystemReason());
       return 1;
     }
 
@@ -169,7 +165,7 @@ class BuildSession {
       lines = job.FromStdin() ? std::make_unique<FileLineSource>(STDIN_FILENO, job.Name)
                               : std::make_unique<FileLineSource>(job.Source);
     } catch (const FileError& error) {
-      Tell(job.Name, WithReason(error.what(), error.Errno()));
+      Tell(job.Name, error.WithSystemReason());
       return false;
     }
 
@@ -210,7 +206,7 @@ class BuildSession {
           tell("its options are not remembered: its name holds a line break");
         break;
       case BuildOutcome::Failure:
-        tell(WithReason(result.Error, result.ErrorNumber));
+        tell(WithSystemReason(result.Error, result.ErrorNumber));
         return false;
       case BuildOutcome::NotEnoughText:
         return false;
@@ -221,20 +217,20 @@ class BuildSession {
   }
 
   bool Print(const Job& job) {
-    const std::string failed = "Cannot create file " + job.PdfPath;
     const std::optional<std::string> browser = FindBrowser(cl_.Browser, PathList());
     if (!browser) {
-      Tell(job.Name, failed + " (" +
-                         (cl_.Browser ? "no browser " + *cl_.Browser
-                                      : std::string("no browser: none of chromium, "
-                                                    "chromium-browser, google-chrome is on the "
-                                                    "PATH; --browser names one")) +
-                         ")");
+      Tell(job.Name, FileError::CannotCreate(
+                         job.PdfPath, cl_.Browser ? "no browser " + *cl_.Browser
+                                                  : std::string("no browser: none of chromium, "
+                                                                "chromium-browser, google-chrome "
+                                                                "is on the PATH; --browser names "
+                                                                "one"))
+                         .what());
       return false;
     }
     if (const auto failure = PrintToPdf(*browser, job.PagePath, job.PdfPath)) {
       if (InterruptRequested()) throw Interrupted{};
-      Tell(job.Name, failed + " (" + *failure + ")");
+      Tell(job.Name, FileError::CannotCreate(job.PdfPath, *failure).what());
       return false;
     }
     Done("Done : " + job.PdfPath);
@@ -252,7 +248,7 @@ class BuildSession {
       return;
     }
     if (StartProgram({*opener, job.PagePath}) < 0)
-      Tell(job.Name, "cannot open " + job.PagePath + ": " + WithReason(*opener, errno));
+      Tell(job.Name, "cannot open " + job.PagePath + ": " + WithSystemReason(*opener, errno));
   }
 
   void Done(const std::string& status) {
@@ -266,13 +262,17 @@ class BuildSession {
     try {
       settings_->Save();  // only when a stored option changed
       return true;
+    } catch (const FileError& error) {
+      return NotSaved(error.WithSystemReason());
     } catch (const std::exception& error) {
-      settings_->Changed = false;  // told here, not again on release
-      const auto* fileError = dynamic_cast<const FileError*>(&error);
-      Tell("", "the settings cannot be written: " +
-                   WithReason(error.what(), fileError ? fileError->Errno() : 0));
-      return false;
+      return NotSaved(error.what());
     }
+  }
+
+  bool NotSaved(const std::string& why) {
+    settings_->Changed = false;  // told here, not again on release
+    Tell("", "the settings cannot be written: " + why);
+    return false;
   }
 
   const CommandLine& cl_;
