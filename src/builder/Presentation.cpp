@@ -9,6 +9,7 @@
 
 #include "builder/ByteScan.h"
 #include "builder/Encoding.h"
+#include "builder/PageCommit.h"
 #include "builder/SlidePass.h"
 #include "util/AtomicFile.h"
 #include "util/Files.h"
@@ -25,7 +26,6 @@ constexpr const char* kAllHeading =
     "This seems to be all heading!|Expecting six hyphens between heading "
     "and slide 1";
 constexpr std::string_view kTitle = "@TITLE@";
-constexpr const char* kBackupTrouble = "Trouble making a backup for ";
 
 // The source passed on unchanged, noting the first line that is not UTF-8.
 // Lines are looked at until that is found or the check is called off.
@@ -299,74 +299,6 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
   if (script.HeadingRanOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
 }
 
-std::string BackupPath(const std::string& path) { return ChangeFileExt(path, ".BAK"); }
-
-// The old page kept as the backup. Before the new page takes its place, the
-// old one is linked under a temporary name beside it; that link is renamed
-// over the backup only once the new page is in. So a page stands at the
-// path at every moment, and a build that fails leaves the page and the
-// older backup as they were. Where the file system has no hard links, the
-// old page is moved to the backup instead, and moved back should the new
-// page fail.
-class OldPage {
- public:
-  explicit OldPage(const std::string& path);
-  ~OldPage();
-  OldPage(const OldPage&) = delete;
-  OldPage& operator=(const OldPage&) = delete;
-  // The new page is in: the backup takes the old page. False when it could
-  // not be made.
-  bool Keep();
-
- private:
-  enum class State { NoPage, Linked, Moved, Failed };
-
-  std::string path_;
-  std::string backup_;
-  std::string aside_;
-  TempRegistration registration_;
-  State state_ = State::NoPage;
-  bool kept_ = false;
-};
-
-OldPage::OldPage(const std::string& path) : path_(path), backup_(BackupPath(path)) {
-  if (!FileExists(path)) return;
-  // The file a link stands for, not the link.
-  aside_ = LinkTemporary(path, FolderOf(path), ExtractFileName(path), registration_);
-  if (!aside_.empty())
-    state_ = State::Linked;
-  else
-    state_ = ::rename(path.c_str(), backup_.c_str()) == 0 ? State::Moved : State::Failed;
-}
-
-OldPage::~OldPage() {
-  if (kept_) return;
-  if (state_ == State::Linked) ::unlink(aside_.c_str());
-  if (state_ == State::Moved) ::rename(backup_.c_str(), path_.c_str());
-}
-
-bool OldPage::Keep() {
-  kept_ = true;
-  if (state_ != State::Linked) return state_ != State::Failed;
-  const bool renamed = ::rename(aside_.c_str(), backup_.c_str()) == 0;
-  // Gone after the rename, unless the backup already was another name of
-  // the old page: the rename then leaves both names.
-  ::unlink(aside_.c_str());
-  registration_.Release();
-  return renamed;
-}
-
-// Puts the finished page in place and keeps the old one as the backup;
-// false when the backup could not be made. Builds into one folder take
-// turns here, so a build that ran alongside another keeps the other's page
-// as its backup.
-bool CommitPage(AtomicFile& page, const std::string& path) {
-  const FolderLock lock(FolderOf(path));
-  OldPage old(path);
-  page.Commit();
-  return old.Keep();
-}
-
 // A page that would replace its own source, or whose backup would, is not
 // built: the text would be lost. Any name of the file counts.
 void RefuseOwnSource(const std::optional<FileId>& source, const std::string& path) {
@@ -409,7 +341,7 @@ std::string ReadSideFile(const std::string& name) {
 
 void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote) {
   OldPage old(path);
-  if (!old.Keep() && showNote) showNote(kBackupTrouble + path);
+  if (!old.Keep() && showNote) showNote(BackupTroubleNote(path, old.KeptAs()));
 }
 
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks) {
@@ -456,13 +388,14 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
     if (callbacks.BusyCursor) callbacks.BusyCursor(on);
   };
   busy(true);
-  bool backupKept = true;
+  std::string backupTrouble;
   try {
     const bool toFile = request.OutputDescriptor < 0;
     if (toFile) {
       std::optional<FileId> sourceId = source.Identity();
       if (!sourceId) sourceId = IdOf(request.SourcePath);
       RefuseOwnSource(sourceId, outputPath);
+      RefuseForeignBackup(outputPath);
     }
     const std::string styleText = ReadSideFile(request.StylePath);
     const std::string templateText = ReadSideFile(request.TemplatePath);
@@ -482,7 +415,8 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
       // The caller's last chance to stop the build before the page takes
       // the old one's place.
       if (callbacks.ProcessMessages) callbacks.ProcessMessages();
-      backupKept = CommitPage(page, outputPath);
+      backupTrouble = CommitPage(
+          page, outputPath, {request.FolderWait, callbacks.ProcessMessages, callbacks.Waiting});
     }
     result.Status = "Done : " + outputPath;
     if (saysUtf8) result.FirstNonUtf8Line = watched.FirstBad();
@@ -497,7 +431,7 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
     throw;
   }
   // The page is in; the note waits for no lock.
-  if (!backupKept && callbacks.ShowNote) callbacks.ShowNote(kBackupTrouble + outputPath);
+  if (!backupTrouble.empty() && callbacks.ShowNote) callbacks.ShowNote(backupTrouble);
   busy(false);
 
   // Keys holding a line break would write lines of their own into the

@@ -2,6 +2,7 @@
 // The Create command without its window: source lines, `style` and
 // `template` in, the page and its backup out, options remembered.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "builder/FileOptions.h"
 #include "builder/LineSource.h"
+#include "builder/PageCommit.h"
 #include "builder/SlideScript.h"
 #include "dialogs/DialogFunctions.h"
 #include "util/Files.h"
@@ -23,6 +25,9 @@ namespace glenvor {
 struct BuilderCallbacks : DialogFunctions {
   std::function<void(bool on)> BusyCursor;
   std::function<void()> ProcessMessages;
+  // Told, once, what the build waits for when another program has held the
+  // page's folder for a second.
+  std::function<void(const std::string& message)> Waiting;
 };
 
 struct PresentationRequest {
@@ -43,6 +48,8 @@ struct PresentationRequest {
   // When not -1, the page is written to this open descriptor as it is made
   // (no temporary file, no backup) and OutputPath only names it.
   int OutputDescriptor = -1;
+  // How long the page waits for other programs writing in its folder.
+  std::chrono::milliseconds FolderWait = kFolderWait;
 };
 
 enum class BuildOutcome { NotEnoughText, Done, Failure };
@@ -83,9 +90,10 @@ std::string ReadSideFile(const std::string& name);
 
 // Keeps the file at `path`, if there is one, as its backup (the path with
 // the extension ".BAK"): a hard link that replaces an older backup, the file
-// staying where it is (where the file system has no hard links, the file
-// is moved to the backup instead). When that fails, `showNote` hears
-// "Trouble making a backup for <path>".
+// staying where it is (where the file system has no hard links, a copy of
+// it). When the backup cannot be made, the file's text is kept under a
+// numbered name beside it and `showNote` hears "Trouble making a backup for
+// <path>|The old page is kept as <name>".
 void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote);
 
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks);
@@ -98,7 +106,9 @@ BuildResult BuildPresentation(PresentationRequest request, const BuilderCallback
 // source's FileError message; so does a page or a backup that is the
 // source itself, and running out of memory ("Cannot create file <page>
 // (not enough memory)"). A build that fails leaves the old page and its
-// backup as they were.
+// backup as they were. A callback may throw to stop the build, also while
+// it waits for another program writing in the folder; the files then stay
+// as they were and the exception goes on to the caller.
 BuildResult BuildPresentation(LineSource& source, const PresentationRequest& request,
                               const BuilderCallbacks& callbacks);
 
