@@ -11,8 +11,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -71,12 +74,15 @@ struct Fault {
   std::vector<std::string> args = {"talk.txt"};
   // How it runs.
   bool asNobody = false;                    // as a user who is not root
-  bool needsRoot = false;                   // makes a device node
+  bool needsRoot = false;                   // makes a device node, gives files to others
   rlim_t fileLimit = 0;                     // bytes a file may grow to; 0: no limit
   rlim_t memoryLimit = 0;                   // bytes of address space; 0: no limit
   int killWith = 0;                         // sent once the page is being written
   std::vector<std::string> alongside = {};  // a second build at the same time
   int rounds = 1;
+  bool shared = false;             // the folder is sticky and anyone may write it, as /tmp
+  bool lockHeld = false;           // another program holds the folder's lock throughout
+  std::vector<std::string> env{};  // set for the program, such as the call-failing shim
   // What comes out.
   int status = 0;
   int signal = 0;
@@ -84,8 +90,56 @@ struct Fault {
   std::string err = "";
   bool usage = false;  // err is followed by the usage text
   std::map<std::string, std::string> changed = {};
+  // The permission bits of entries where they are not what the harness
+  // expects (a new file the default, a replaced page and its backup the
+  // old page's); kDefaultMode for the default mode.
+  std::map<std::string, unsigned> modes = {};
   bool eitherOrder = false;  // the two new pages may stand either way round
 };
+
+constexpr unsigned kDefaultMode = 01000000;
+
+// The mode a new file gets: 0666 less the umask.
+unsigned DefaultMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// What the row's program says when it waits for another's folder lock.
+const std::string kWaiting =
+    "glenvor-build: talk.txt: Waiting for another program writing in the current folder (at "
+    "most 30 seconds)\n";
+
+// The shim that fails system calls, with what it is to fail.
+std::vector<std::string> Failing(const std::string& what) {
+  return {"LD_PRELOAD="s + FAULT_CALLS, what};
+}
+
+// A file only its owner, root, may read, and `name` as a link to it that
+// belongs to another user.
+void PlantedLink(const TempDir& d, const std::string& name) {
+  d.Put("secret", "root's own\n");
+  fs::permissions(d.Path("secret"), fs::perms(0600));
+  fs::remove(d.Path(name));
+  fs::create_symlink("secret", d.Path(name));
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  ASSERT_EQ(::lchown(d.Path(name).c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+}
+
+void GiveAway(const TempDir& d, const std::string& name, mode_t mode) {
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  ASSERT_EQ(::chown(d.Path(name).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(::chmod(d.Path(name).c_str(), mode), 0);
+}
+
+// The row's build when its backup cannot be made: the old page is kept
+// beside the new one.
+const std::string kKeptAside =
+    "glenvor-build: talk.txt: Trouble making a backup for talk.htm\nThe old page is kept as "
+    "talk.htm.1\n";
 
 const std::map<std::string, std::string> kBuilt = {{"talk.htm", kNewPage}, {"talk.BAK", kOldPage}};
 
@@ -206,6 +260,89 @@ const std::vector<Fault>& Faults() {
        .rounds = 10,
        .changed = {{"talk.htm", kNewPage}, {"talk.BAK", kAlongsidePage}},
        .eitherOrder = true},
+
+      // A shared folder.
+      {.what = "a link of another user as the page in a shared folder",
+       .prepare = [](const TempDir& d) { PlantedLink(d, "talk.htm"); },
+       .needsRoot = true,
+       .shared = true,
+       .status = 1,
+       .out = "",
+       .err = "glenvor-build: talk.txt: Cannot create file talk.htm (a link of another user in "
+              "a shared folder)\n"},
+      {.what = "a link of another user as the backup in a shared folder",
+       .prepare = [](const TempDir& d) { PlantedLink(d, "talk.BAK"); },
+       .needsRoot = true,
+       .shared = true,
+       .status = 1,
+       .out = "",
+       .err = "glenvor-build: talk.txt: Cannot create file talk.htm (its backup talk.BAK is a "
+              "link of another user in a shared folder)\n"},
+      {.what = "a link of another user as the settings file in a shared folder",
+       .prepare = [](const TempDir& d) { PlantedLink(d, "s.conf"); },
+       .args = {"--settings", "s.conf", "talk.txt"},
+       .needsRoot = true,
+       .shared = true,
+       .status = 1,
+       .err = "glenvor-build: the settings cannot be written: Cannot create file s.conf (a link "
+              "of another user in a shared folder)\n",
+       .changed = kBuilt},
+      {.what = "a link of the folder's owner in a shared folder is followed",
+       .prepare =
+           [](const TempDir& d) {
+             fs::rename(d.Path("talk.htm"), d.Path("real.htm"));
+             fs::create_symlink("real.htm", d.Path("talk.htm"));
+           },
+       .shared = true,
+       .changed = {{"real.htm", kNewPage}, {"talk.BAK", kOldPage}},
+       .modes = {{"talk.BAK", 0644}}},
+      {.what = "a set-user-ID page passes on only its permission bits",
+       .prepare = [](const TempDir& d) { fs::permissions(d.Path("talk.htm"), fs::perms(06777)); },
+       .changed = kBuilt,
+       .modes = {{"talk.htm", 0777}}},
+      {.what = "another user's page passes on no mode",
+       .prepare = [](const TempDir& d) { GiveAway(d, "talk.htm", 0666); },
+       .needsRoot = true,
+       .changed = kBuilt,
+       .modes = {{"talk.htm", kDefaultMode}}},
+      {.what = "the folder locked by another program for longer than the wait",
+       .lockHeld = true,
+       .status = 1,
+       .out = "",
+       .err = kWaiting +
+              "glenvor-build: talk.txt: Cannot create file talk.htm (another program kept its "
+              "folder busy for 30 seconds)\n"},
+      {.what = "Ctrl+C while waiting for the folder",
+       .killWith = SIGINT,
+       .lockHeld = true,
+       .status = -1,
+       .signal = SIGINT,
+       .out = ""},
+      {.what = "SIGTERM while waiting for the folder",
+       .killWith = SIGTERM,
+       .lockHeld = true,
+       .status = -1,
+       .signal = SIGTERM,
+       .out = ""},
+
+      // A backup that cannot be made: the build goes on, and the old page
+      // is kept under a name the note gives.
+      {.what = "a folder in the backup's place",
+       .prepare =
+           [](const TempDir& d) {
+             fs::remove(d.Path("talk.BAK"));
+             fs::create_directory(d.Path("talk.BAK"));
+           },
+       .err = kKeptAside,
+       .changed = {{"talk.htm", kNewPage}, {"talk.htm.1", kOldPage}}},
+      {.what = "an I/O error making the backup",
+       .env = Failing("FAIL_RENAME_TO=talk.BAK:" + std::to_string(EIO)),
+       .err = kKeptAside,
+       .changed = {{"talk.htm", kNewPage}, {"talk.htm.1", kOldPage}}},
+      {.what = "a full disk making the backup",
+       .env = Failing("FAIL_RENAME_TO=talk.BAK:" + std::to_string(ENOSPC)),
+       .err = kKeptAside,
+       .changed = {{"talk.htm", kNewPage}, {"talk.htm.1", kOldPage}}},
 
       // Odd files.
       {.what = "a FIFO as the source",
@@ -396,6 +533,25 @@ void WaitForThePage(pid_t pid, const std::string& folder) {
   ADD_FAILURE() << "the page was never begun";
 }
 
+// Waits until the program has written `text` to its standard error (woken
+// by each write there).
+void WaitForErr(StartedProgram& program, const std::string& text) {
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  const std::string err = "/proc/self/fd/" + std::to_string(program.ErrDescriptor());
+  ASSERT_GE(::inotify_add_watch(watch, err.c_str(), IN_MODIFY), 0);
+  while (program.ErrSoFar().find(text) == std::string::npos) {
+    pollfd p{watch, POLLIN, 0};
+    if (::poll(&p, 1, 60000) <= 0) {
+      ADD_FAILURE() << "never said: " << text << "but: " << program.ErrSoFar();
+      break;
+    }
+    char events[4096];
+    if (::read(watch, events, sizeof events) < 0) break;
+  }
+  ::close(watch);
+}
+
 struct User {
   uid_t uid;
   gid_t gid;
@@ -411,7 +567,7 @@ std::optional<User> Nobody() {
 
 void RunFault(const Fault& f) {
   const bool root = ::geteuid() == 0;
-  if (f.needsRoot && !root) GTEST_SKIP() << "making a device node needs root";
+  if (f.needsRoot && !root) GTEST_SKIP() << "a device node or another user's file needs root";
   std::optional<User> user;
   if (f.asNobody && root) {
     user = Nobody();
@@ -426,6 +582,7 @@ void RunFault(const Fault& f) {
   dir.Put("talk.BAK", kOlderPage);
   dir.Put("s.conf", kSettings);
   if (user) fs::permissions(dir.Path(), fs::perms::all);
+  if (f.shared) fs::permissions(dir.Path(), fs::perms::all | fs::perms::sticky_bit);
   if (f.prepare) f.prepare(dir);
   const Snapshot before = Take(dir);
 
@@ -455,7 +612,7 @@ void RunFault(const Fault& f) {
   // pipe, and only the first part of it: the page is begun, and the build
   // waits for the rest of the source until the signal comes.
   int feed[2] = {-1, -1};
-  if (f.killWith) {
+  if (f.killWith && !f.lockHeld) {
     ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
     const std::string part = Talk(200).substr(0, 3000);
     ASSERT_EQ(::write(feed[1], part.data(), part.size()), static_cast<ssize_t>(part.size()));
@@ -468,9 +625,18 @@ void RunFault(const Fault& f) {
 
   for (int round = 0; round < f.rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
-    StartedProgram program(GLENVOR_BUILD, f.args, dir.Path(), {}, inChild);
+    // Another program's lock on the folder, as flock gives it.
+    const int lock =
+        f.lockHeld ? ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (f.lockHeld) {
+      ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    }
+    StartedProgram program(GLENVOR_BUILD, f.args, dir.Path(), {.input = "", .env = f.env}, inChild);
     std::optional<ProgramRun> alongside;
-    if (f.killWith) {
+    if (f.killWith && f.lockHeld) {
+      WaitForErr(program, kWaiting);
+      ::kill(program.Pid(), f.killWith);
+    } else if (f.killWith) {
       ::close(feed[0]);
       WaitForThePage(program.Pid(), dir.Path());
       ::kill(program.Pid(), f.killWith);
@@ -478,6 +644,7 @@ void RunFault(const Fault& f) {
       alongside = RunProgram(GLENVOR_BUILD, f.alongside, dir.Path());
     }
     const ProgramRun r = program.Finish(120);
+    if (lock >= 0) ::close(lock);
     if (feed[1] >= 0) ::close(feed[1]);
     ASSERT_FALSE(r.timedOut) << "still running after the time allowed";
     EXPECT_EQ(r.status, f.status) << r.err;
@@ -504,6 +671,8 @@ void RunFault(const Fault& f) {
       if (before.count(name)) e.mode = before.at(name).mode;
       const std::string page = ChangeFileExt(name, ".htm");
       if (name != page && before.count(page)) e.mode = before.at(page).mode;
+      if (f.modes.count(name))
+        e.mode = f.modes.at(name) == kDefaultMode ? DefaultMode() : f.modes.at(name);
       e.bytes = pages.count(bytes) ? pages[bytes] : bytes;
       want[name] = e;
     }
