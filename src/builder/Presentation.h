@@ -93,7 +93,8 @@ std::string ReadSideFile(const std::string& name);
 // staying where it is (where the file system has no hard links, a copy of
 // it). When the backup cannot be made, the file's text is kept under a
 // numbered name beside it and `showNote` hears "Trouble making a backup for
-// <path>|The old page is kept as <name>".
+// <path>|The old page is kept as <name>". Throws FileError as OldPage
+// does.
 void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote);
 
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks);

@@ -19,12 +19,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -295,7 +297,7 @@ const std::vector<Fault>& Faults() {
            },
        .shared = true,
        .changed = {{"real.htm", kNewPage}, {"talk.BAK", kOldPage}},
-       .modes = {{"talk.BAK", 0644}}},
+       .modes = {{"talk.BAK", kDefaultMode}}},
       {.what = "a set-user-ID page passes on only its permission bits",
        .prepare = [](const TempDir& d) { fs::permissions(d.Path("talk.htm"), fs::perms(06777)); },
        .changed = kBuilt,
@@ -457,10 +459,11 @@ struct Entry {
 };
 using Snapshot = std::map<std::string, Entry>;
 
-Snapshot Take(const TempDir& dir) {
+Snapshot Take(const std::string& folder) {
   Snapshot snapshot;
-  for (const auto& name : dir.Names()) {
-    const std::string path = dir.Path(name);
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::string path = entry.path().string();
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) continue;
     Entry e;
@@ -496,10 +499,10 @@ std::string Shown(const std::string& bytes) {
 
 // The page the row's build makes: the same source and side files built in
 // a folder of their own, with the same options.
-std::string PageOf(const TempDir& dir, const std::vector<std::string>& args) {
+std::string PageOf(const std::string& folder, const std::vector<std::string>& args) {
   const TempDir ref;
-  for (const char* side : {"style", "template"}) fs::copy_file(dir.Path(side), ref.Path(side));
-  fs::copy_file(dir.Path(args.back()), ref.Path("ref.txt"));
+  for (const char* side : {"style", "template"}) fs::copy_file(folder + "/" + side, ref.Path(side));
+  fs::copy_file(folder + "/" + args.back(), ref.Path("ref.txt"));
   // The options that shape the page; other sources and the settings file
   // have no part in it.
   std::vector<std::string> options;
@@ -584,13 +587,13 @@ void RunFault(const Fault& f) {
   if (user) fs::permissions(dir.Path(), fs::perms::all);
   if (f.shared) fs::permissions(dir.Path(), fs::perms::all | fs::perms::sticky_bit);
   if (f.prepare) f.prepare(dir);
-  const Snapshot before = Take(dir);
+  const Snapshot before = Take(dir.Path());
 
   std::map<std::string, std::string> pages;
   for (const auto& [name, bytes] : f.changed) {
-    if (bytes == kNewPage && !pages.count(kNewPage)) pages[kNewPage] = PageOf(dir, f.args);
+    if (bytes == kNewPage && !pages.count(kNewPage)) pages[kNewPage] = PageOf(dir.Path(), f.args);
     if (bytes == kAlongsidePage && !pages.count(kAlongsidePage))
-      pages[kAlongsidePage] = PageOf(dir, f.alongside);
+      pages[kAlongsidePage] = PageOf(dir.Path(), f.alongside);
   }
 
   std::function<void()> inChild = [&f, user] {
@@ -662,7 +665,7 @@ void RunFault(const Fault& f) {
       EXPECT_EQ(alongside->err, f.err);
     }
 
-    const Snapshot after = Take(dir);
+    const Snapshot after = Take(dir.Path());
     Snapshot want = before;
     for (const auto& [name, bytes] : f.changed) {
       // A new file may have any mode; a replaced page keeps its own, and a
@@ -700,10 +703,11 @@ class FaultTable : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(FaultTable, EveryFileAsItShouldBe) { RunFault(Faults()[GetParam()]); }
 
-std::string RowName(const ::testing::TestParamInfo<std::size_t>& info) {
+// A row's text as a test name: its words run together, each capitalised.
+std::string CamelCase(const std::string& what) {
   std::string name;
   bool upper = true;
-  for (const char c : std::string(Faults()[info.param].what)) {
+  for (const char c : what) {
     if (std::isalnum(static_cast<unsigned char>(c))) {
       name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
       upper = false;
@@ -714,7 +718,175 @@ std::string RowName(const ::testing::TestParamInfo<std::size_t>& info) {
   return name;
 }
 
+std::string RowName(const ::testing::TestParamInfo<std::size_t>& info) {
+  return CamelCase(Faults()[info.param].what);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, FaultTable, ::testing::Range<std::size_t>(0, Faults().size()),
                          RowName);
+
+}  // namespace
+
+namespace {
+
+// A file system without hard links (exFAT, FAT: USB sticks, some network
+// and FUSE file systems): the old page and the older backup stay until the
+// new page is complete, a page stands at every moment, and a failed build
+// leaves every file as it was. Each case runs with the links failed by the
+// shim on the ordinary disk, and on a real exFAT file system where the
+// machine allows mounting one.
+enum class Without { Shim, ExFat };
+
+// An exFAT image mounted through FUSE inside a test's folder, unmounted at
+// the end. Problem() tells why there is none.
+class ExFatMount {
+ public:
+  explicit ExFatMount(const TempDir& dir) : image_(dir.Path("exfat.img")), at_(dir.Path("mnt")) {
+    if (::geteuid() != 0) {
+      problem_ = "mounting needs root";
+      return;
+    }
+    fs::create_directory(at_);
+    { std::ofstream(image_).flush(); }
+    fs::resize_file(image_, 32 << 20);
+    if (!Ran("/usr/sbin/mkfs.exfat", {image_})) return;
+    const ProgramRun loop = RunProgram("/usr/sbin/losetup", {"-f", "--show", image_}, "/");
+    if (loop.status != 0) {
+      problem_ = "no loop device: " + loop.err;
+      return;
+    }
+    loop_ = loop.out.substr(0, loop.out.find('\n'));
+    if (!Ran("/usr/sbin/mount.exfat-fuse", {loop_, at_})) return;
+    mounted_ = true;
+    // Nothing is put there unless it is the FUSE file system: else the
+    // files would land on the disk the test runs on.
+    const ProgramRun type = RunProgram("/usr/bin/stat", {"-f", "-c", "%T", at_}, "/");
+    if (type.out != "fuseblk\n") problem_ = "the mount is " + type.out;
+  }
+  ~ExFatMount() {
+    if (mounted_) RunProgram("/usr/bin/umount", {at_}, "/");
+    if (!loop_.empty()) RunProgram("/usr/sbin/losetup", {"-d", loop_}, "/");
+  }
+  ExFatMount(const ExFatMount&) = delete;
+  ExFatMount& operator=(const ExFatMount&) = delete;
+
+  const std::string& Problem() const { return problem_; }
+  const std::string& Path() const { return at_; }
+
+ private:
+  bool Ran(const std::string& program, const std::vector<std::string>& args) {
+    const ProgramRun r = RunProgram(program, args, "/");
+    if (r.status != 0) problem_ = program + ": " + r.err;
+    return r.status == 0;
+  }
+
+  std::string image_, at_, loop_, problem_;
+  bool mounted_ = false;
+};
+
+struct NoLinkCase {
+  const char* what;
+  std::vector<std::string> env = {};  // more for the shim
+  rlim_t fileLimit = 0;
+  bool killAtCommit = false;  // kill -9 just as the new page goes in
+  int status = 0;
+  std::string err = "";
+  std::map<std::string, std::string> changed = {};
+};
+
+const NoLinkCase kNoLinkCases[] = {
+    {.what = "a build", .changed = {{"talk.htm", kNewPage}, {"talk.BAK", kOldPage}}},
+    {.what = "a disk that fills while the page is written",
+     .fileLimit = 4096,
+     .status = 1,
+     .err = "glenvor-build: talk.txt: Cannot create file talk.htm (File too large)\n"},
+    {.what = "kill -9 as the new page goes in",
+     .env = {"STOP_RENAME_TO=talk.htm"},
+     .killAtCommit = true,
+     .status = -1},
+    {.what = "a backup that cannot be made",
+     .env = {"FAIL_RENAME_TO=talk.BAK:" + std::to_string(EIO)},
+     .err = kKeptAside,
+     .changed = {{"talk.htm", kNewPage}, {"talk.htm.1", kOldPage}}},
+};
+
+class WithoutLinks : public ::testing::TestWithParam<std::tuple<Without, std::size_t>> {};
+
+TEST_P(WithoutLinks, OldFilesStayUntilTheNewPageIsComplete) {
+  const auto [without, index] = GetParam();
+  const NoLinkCase& c = kNoLinkCases[index];
+  const TempDir dir;
+  std::optional<ExFatMount> mount;
+  std::string folder = dir.Path();
+  std::vector<std::string> env = {"LD_PRELOAD="s + FAULT_CALLS};
+  if (without == Without::ExFat) {
+    mount.emplace(dir);
+    if (!mount->Problem().empty()) GTEST_SKIP() << "no exFAT here: " << mount->Problem();
+    folder = mount->Path();
+  } else {
+    env.push_back("FAIL_LINKS=1");
+  }
+  env.insert(env.end(), c.env.begin(), c.env.end());
+  for (const auto& [name, bytes] : std::map<std::string, std::string>{{"talk.txt", Talk(200)},
+                                                                      {"style", kStyle},
+                                                                      {"template", kTemplate},
+                                                                      {"talk.htm", kOldPage},
+                                                                      {"talk.BAK", kOlderPage}})
+    WriteFileBytes(folder + "/" + name, bytes);
+  const Snapshot before = Take(folder);
+
+  const auto limit = [&c] {
+    if (!c.fileLimit) return;
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit l{c.fileLimit, c.fileLimit};
+    ::setrlimit(RLIMIT_FSIZE, &l);
+  };
+  StartedProgram program(GLENVOR_BUILD, {"talk.txt"}, folder, {.input = "", .env = env}, limit);
+  if (c.killAtCommit) {
+    int st = 0;
+    ASSERT_EQ(::waitpid(program.Pid(), &st, WUNTRACED), program.Pid());
+    ASSERT_TRUE(WIFSTOPPED(st));
+    // The moment before the new page goes in: the old files stand.
+    const Snapshot now = Take(folder);
+    ASSERT_TRUE(now.count("talk.htm")) << "no page at this moment";
+    EXPECT_EQ(now.at("talk.htm").bytes, kOldPage);
+    EXPECT_EQ(now.at("talk.BAK").bytes, kOlderPage);
+    ::kill(program.Pid(), SIGKILL);
+  }
+  const ProgramRun r = program.Finish(120);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  if (!c.killAtCommit) {
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, c.status == 0 ? "Done : talk.htm\n" : "");
+  }
+
+  Snapshot want = before;
+  for (const auto& [name, bytes] : c.changed)
+    want[name] = {'f', 0, bytes == kNewPage ? PageOf(folder, {"talk.txt"}) : bytes};
+  Snapshot after = Take(folder);
+  // A kill -9 gives no chance to remove a named temporary file.
+  if (c.killAtCommit)
+    std::erase_if(after,
+                  [](const auto& e) { return e.first[0] == '.' && e.first.ends_with(".tmp"); });
+  std::vector<std::string> wantNames, afterNames;
+  for (const auto& [name, e] : want) wantNames.push_back(name);
+  for (const auto& [name, e] : after) afterNames.push_back(name);
+  EXPECT_EQ(afterNames, wantNames);
+  for (const auto& [name, e] : want)
+    if (after.count(name)) {
+      EXPECT_TRUE(after.at(name).bytes == e.bytes) << name << " holds\n"
+                                                   << Shown(after.at(name).bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutLinks,
+                         ::testing::Combine(::testing::Values(Without::Shim, Without::ExFat),
+                                            ::testing::Range<std::size_t>(0,
+                                                                          std::size(kNoLinkCases))),
+                         [](const ::testing::TestParamInfo<WithoutLinks::ParamType>& info) {
+                           return (std::get<0>(info.param) == Without::Shim ? "Shim_" : "ExFat_") +
+                                  CamelCase(kNoLinkCases[std::get<1>(info.param)].what);
+                         });
 
 }  // namespace
