@@ -43,6 +43,9 @@ std::string CopyTemporary(const std::string& from, const std::string& folder,
   }
   if (out >= 0) {
     error = 0;
+    // As a hard link would have it, whatever the umask (where the file
+    // system keeps modes at all).
+    ::fchmod(out, st.st_mode & 0777);
     const std::unique_ptr<char[]> buffer(new char[1 << 18]);
     for (;;) {
       const ssize_t got = ::read(in, buffer.get(), 1 << 18);
