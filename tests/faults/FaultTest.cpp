@@ -884,9 +884,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithoutLinks,
                          ::testing::Combine(::testing::Values(Without::Shim, Without::ExFat),
                                             ::testing::Range<std::size_t>(0,
                                                                           std::size(kNoLinkCases))),
-                         [](const ::testing::TestParamInfo<WithoutLinks::ParamType>& info) {
-                           return (std::get<0>(info.param) == Without::Shim ? "Shim_" : "ExFat_") +
-                                  CamelCase(kNoLinkCases[std::get<1>(info.param)].what);
+                         [](const ::testing::TestParamInfo<WithoutLinks::ParamType>& c) {
+                           return (std::get<0>(c.param) == Without::Shim ? "Shim_" : "ExFat_") +
+                                  CamelCase(kNoLinkCases[std::get<1>(c.param)].what);
                          });
 
 }  // namespace

@@ -527,10 +527,13 @@ void TfMain::buCreateClick() {
 
   // Quit stops the build where it is (also while it waits for another
   // program's folder lock), leaving every file as it was.
-  const BuilderCallbacks callbacks{services_, qt::BusyCursor, [this] {
+  const BuilderCallbacks callbacks{services_,
+                                   qt::BusyCursor,
+                                   [this] {
                                      qt::ProcessMessages();
                                      if (quitDuringBuild_) throw BuildStopped{};
-                                   }};
+                                   },
+                                   {}};  // a wait needs no words here: the busy cursor shows it
 
   BuildResult result;
   try {
