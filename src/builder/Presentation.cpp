@@ -1,328 +1,29 @@
 #include "builder/Presentation.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <utility>
 
-#include "builder/ByteScan.h"
+#include "builder/Backup.h"
+#include "builder/Commit.h"
+#include "builder/Compose.h"
 #include "builder/Encoding.h"
-#include "builder/PageCommit.h"
-#include "builder/SlidePass.h"
+#include "builder/PageSinks.h"
 #include "util/AtomicFile.h"
 #include "util/Files.h"
-#include "util/Paths.h"
-#include "util/ReplaceStream.h"
-#include "util/TempFiles.h"
 
 namespace glenvor {
 
 namespace {
 
-constexpr const char* kNotEnoughText = "Not enough text to create a presentation from";
-constexpr const char* kAllHeading =
-    "This seems to be all heading!|Expecting six hyphens between heading "
-    "and slide 1";
-constexpr std::string_view kTitle = "@TITLE@";
+// How many times a source that changes while it is read is read again.
+constexpr int kReadings = 3;
 
-// The source passed on unchanged, noting the first line that is not UTF-8.
-// Lines are looked at until that is found or the check is called off.
-class Utf8Watch final : public LineSource {
- public:
-  explicit Utf8Watch(LineSource& in) : in_(in) {}
-  bool Next(std::string_view& line) override {
-    if (!in_.Next(line)) return false;
-    ++count_;
-    if (checking_ && !IsUtf8(line)) {
-      firstBad_ = count_;
-      checking_ = false;
-    }
-    return true;
-  }
-  bool CanRewind() const override { return in_.CanRewind(); }
-  // The lines are counted again from the first; a line found already stays
-  // found (it is the same line).
-  void Rewind() override {
-    in_.Rewind();
-    count_ = 0;
-  }
-  std::optional<FileId> Identity() const override { return in_.Identity(); }
-  void CallOff() { checking_ = false; }
-  std::size_t FirstBad() const { return firstBad_; }
-
- private:
-  LineSource& in_;
-  std::size_t count_ = 0;
-  std::size_t firstBad_ = 0;
-  bool checking_ = true;
-};
-
-// `path` as one word for a shell command line.
-std::string ShellWord(std::string path) {
-  // A name that starts with '-' would be read as an option.
-  if (!path.empty() && path.front() == '-') path.insert(0, "./");
-  constexpr const char* kPlain =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._/+-,:@%=";
-  if (!path.empty() && path.find_first_not_of(kPlain) == std::string::npos) return path;
-  return "'" + ReplaceAll(path, "'", "'\\''") + "'";
-}
-
-// Where the page goes, line by line.
-class PageOut {
- public:
-  virtual ~PageOut() = default;
-  virtual void Append(std::string_view piece) = 0;
-  virtual void EndLine() = 0;
-};
-
-class LinesOut : public PageOut {
- public:
-  explicit LinesOut(Lines& lines) : lines_(lines) {}
-  void Append(std::string_view piece) override { line_ += piece; }
-  void EndLine() override {
-    lines_.push_back(std::move(line_));
-    line_ = std::string();
-  }
-
- private:
-  Lines& lines_;
-  std::string line_;
-};
-
-// The page streamed into its file.
-class FileOut : public PageOut {
- public:
-  explicit FileOut(AtomicFile& file) : file_(file) {}
-  void Append(std::string_view piece) override { file_.Append(piece); }
-  void EndLine() override { file_.Append("\r\n"); }
-
- private:
-  AtomicFile& file_;
-};
-
-// The page written straight to an open descriptor, such as standard output,
-// in large blocks.
-class DescriptorOut : public PageOut {
- public:
-  DescriptorOut(int fd, const std::string& name) : fd_(fd), name_(name) {}
-  void Append(std::string_view piece) override {
-    buffer_ += piece;
-    if (buffer_.size() >= kBlock) Flush();
-  }
-  void EndLine() override { Append("\r\n"); }
-  // Throws FileError "Cannot create file <name>" with the errno of the
-  // first failed write.
-  void Finish() {
-    Flush();
-    if (error_ != 0) throw FileError("Cannot create file " + name_, error_);
-  }
-
- private:
-  static constexpr std::size_t kBlock = 256 * 1024;
-
-  void Flush() {
-    if (error_ == 0) error_ = WriteAll(fd_, buffer_);
-    buffer_.clear();
-  }
-
-  int fd_;
-  const std::string& name_;
-  std::string buffer_;
-  int error_ = 0;
-};
-
-// One page line with every "@TITLE@" replaced by the title.
-void PutLine(PageOut& out, std::string_view line, std::string_view title) {
-  std::size_t from = 0;
-  for (std::size_t p = line.find(kTitle); p != std::string_view::npos;
-       p = line.find(kTitle, from)) {
-    out.Append(line.substr(from, p - from));
-    out.Append(title);
-    from = p + kTitle.size();
-  }
-  out.Append(line.substr(from));
-  out.EndLine();
-}
-
-// A generated line that holds no placeholder.
-void PutPlain(PageOut& out, std::string_view line) {
-  out.Append(line);
-  out.EndLine();
-}
-
-// The template's text cut into page lines where SplitLines would cut it: at
-// CR LF, a lone CR or a lone LF, with no empty line for a final break.
-class TemplateLines final : public TextSink {
- public:
-  explicit TemplateLines(PageOut& out) : out_(out) {}
-  void Put(std::string_view text) override {
-    while (!text.empty()) {
-      if (skipLf_) {
-        skipLf_ = false;
-        if (text.front() == '\n') {
-          text.remove_prefix(1);
-          continue;
-        }
-      }
-      const char* const end = text.data() + text.size();
-      const std::size_t n =
-          static_cast<std::size_t>(FindEither(text.data(), end, '\r', '\n') - text.data());
-      if (n > 0) {
-        out_.Append(text.substr(0, n));
-        open_ = true;
-      }
-      if (n == text.size()) return;
-      out_.EndLine();
-      open_ = false;
-      skipLf_ = text[n] == '\r';
-      text.remove_prefix(n + 1);
-    }
-  }
-  void End() override {
-    if (open_) out_.EndLine();
-    open_ = false;
-  }
-
- private:
-  PageOut& out_;
-  bool open_ = false;    // a line has begun and not yet ended
-  bool skipLf_ = false;  // the last break was a CR: a LF right after it joins it
-};
-
-// The template with its placeholders filled, streamed into the page: a
-// template that repeats a long style many times makes a page far larger
-// than memory. The fills come in this order, each over the text the one
-// before it left: the style (so the placeholders after it are filled inside
-// the style too), the delay and the automatic sequence, the two colours;
-// last the title, in every line (neither the title nor its placeholder
-// holds a line break, so filling it before the text is cut into lines is
-// the same).
-void PutTemplate(PageOut& out, const std::string& styleText, const std::string& templateText,
-                 const PresentationOptions& options, const std::string& delay,
-                 const std::string& title) {
-  TemplateLines lines(out);
-  ReplaceStream titled(std::string(kTitle), title, lines);
-  ReplaceStream slideColour("@SCLR@", ColorToHtml(options.SlideColor), titled);
-  ReplaceStream tabColour("@TCLR@", ColorToHtml(options.TabColor), slideColour);
-  // On: "@AUTO@" goes, then "@DELAY@" is the delay. Off: "@DELAY@" is 0,
-  // then "@AUTO@" turns the rest of its line into a comment.
-  const bool on = options.Auto;
-  ReplaceStream second(on ? "@DELAY@" : "@AUTO@", on ? delay : "//", tabColour);
-  ReplaceStream first(on ? "@AUTO@" : "@DELAY@", on ? "" : "0", second);
-  ReplaceStream style("@STYLE@", styleText, first);
-  style.Put(templateText);
-  style.End();
-}
-
-// The page from top to bottom, from two readings of the source. The first
-// finds where the heading ends and the title (a heading without one takes
-// the first slide's heading line), so that the page can then be written in
-// one go while the source is read again: nothing of the source is held,
-// however long its heading.
-void Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
-             const PresentationOptions& options, const BuilderCallbacks& callbacks, PageOut& out) {
-  std::string delay;
-  if (options.Auto) {
-    const std::string initial = "10";
-    const std::string answer =
-        callbacks.PromptValue
-            ? callbacks.PromptValue("Delay", "Delay in seconds between slides", initial)
-            : initial;
-    delay = IntToStr(ReadDelay(answer));
-  }
-
-  SlideScript script;
-  std::size_t headingLines = 0;
-  const bool separator =
-      ScanHeading(source, script, [&headingLines](std::string_view) { ++headingLines; });
-  std::string_view line;
-  if (script.Title.empty()) {
-    while (source.Next(line)) {
-      if (!line.empty()) {
-        script.Title = line;
-        break;
-      }
-    }
-  }
-
-  // A pane line is a script string: the title goes into it escaped as the
-  // slide text around it was.
-  const std::string paneTitle = ScriptEscaped(script.Title);
-
-  source.Rewind();
-  PutTemplate(out, styleText, templateText, options, delay, script.Title);
-  for (std::size_t i = 0; i < headingLines && source.Next(line); ++i)
-    PutLine(out, line, script.Title);
-  if (separator) source.Next(line);
-  PutPlain(out, "<table border=0><tr><td>");
-  PutPlain(out,
-           "<div width=110 class=next onclick='bumpix()'><img "
-           "src='next.jpg'></div>");
-  PutPlain(out, "</td><td>");
-  PutPlain(out,
-           "<div width=110 class=next onclick='previousix()'><img "
-           "src='prev.jpg'></div>");
-  if (options.ShowAll) {
-    PutPlain(out, "</td><td>");
-    PutPlain(out,
-             "<div width=110 class=next onclick='showAllAtOnce()'><img "
-             "src='showall.jpg'></div>");
-  }
-  PutPlain(out, "</td></tr></table>");
-  for (int i = 0; i < 7; ++i) PutPlain(out, "");
-  PutPlain(out, R"(<form name="tabform" method="post" action="somepage">)");
-  PutPlain(out, R"(<script type="text/javascript">)");
-
-  // Every slide's script line goes out as soon as its slide is closed.
-  SlidePass pass(script, [&](std::string_view pane) { PutLine(out, pane, paneTitle); });
-  while (source.Next(line)) {
-    if (callbacks.ProcessMessages) callbacks.ProcessMessages();
-    pass.Line(line);
-  }
-  pass.Close();
-
-  PutPlain(out, "var ts = new tabstrip();");
-  std::string tab;
-  for (int k = 1; k <= script.PaneCount; ++k) {
-    const std::string n = std::to_string(k);
-    tab = "var t" + n + " = new tab(\"" + n + "\",pane" + n + ");";
-    PutPlain(out, tab);
-    tab = "ts.add(t" + n + ");";
-    PutPlain(out, tab);
-  }
-  PutPlain(out, "ts.write();");
-  PutPlain(out, "</script>");
-  PutPlain(out, "</form>");
-
-  if (script.HeadingRanOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
-}
-
-// A page that would replace its own source, or whose backup would, is not
-// built: the text would be lost. Any name of the file counts.
-void RefuseOwnSource(const std::optional<FileId>& source, const std::string& path) {
-  if (!source) return;
-  if (const auto page = IdOf(path); page && *page == *source)
-    throw FileError("Cannot create file " + path + " (it is the source file)");
-  const std::string backup = BackupPath(path);
-  if (const auto old = IdOf(backup); old && *old == *source)
-    throw FileError("Cannot create file " + path + " (its backup " + backup +
-                    " is the source file)");
+[[noreturn]] void ThrowChanged(const LineSource& source) {
+  throw FileError("Cannot open file " + source.Name() + " (it changed while it was read)");
 }
 
 }  // namespace
-
-std::string NotUtf8Message(const std::string& sourcePath, std::size_t line) {
-  std::string convert = "iconv -f latin1 -t utf-8";
-  if (!sourcePath.empty()) convert += " " + ShellWord(sourcePath) + " > new.txt";
-  return "The text is not UTF-8 (first at line " + std::to_string(line) +
-         "),|but the template declares the page UTF-8, so accented letters will show "
-         "wrong.|Convert it with: " +
-         convert;
-}
-
-std::int32_t ReadDelay(std::string_view answer) { return StrToIntDef(answer, 10); }
 
 Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
                   const std::string& templateText, const PresentationOptions& options,
@@ -331,7 +32,10 @@ Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
   LookaheadSource source(lines);
   Lines page;
   LinesOut out(page);
-  Compose(source, styleText, templateText, options, callbacks, out);
+  if (Compose(source, styleText, templateText, options, AskDelay(options, callbacks), callbacks,
+              out) &&
+      callbacks.ShowAlert)
+    callbacks.ShowAlert(kAllHeading);
   return page;
 }
 
@@ -341,7 +45,7 @@ std::string ReadSideFile(const std::string& name) {
 
 void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote) {
   OldPage old(path);
-  if (!old.Keep() && showNote) showNote(BackupTroubleNote(path, old.KeptAs()));
+  if (!old.Keep() && showNote) showNote(BackupTroubleMessage(path, old.KeptAs()));
 }
 
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks) {
@@ -402,21 +106,41 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
     // Only a page that says UTF-8 needs its text to be UTF-8.
     const bool saysUtf8 = DeclaresUtf8(templateText);
     if (!saysUtf8) watched.CallOff();
+    const std::string delay = AskDelay(options, callbacks);
     if (!toFile) {
       DescriptorOut out(request.OutputDescriptor, outputPath);
-      Compose(source, styleText, templateText, options, callbacks, out);
+      const bool ranOut = Compose(source, styleText, templateText, options, delay, callbacks, out);
+      // Already on its way: a page of no version cannot be taken back.
+      if (source.Changed()) ThrowChanged(source);
+      if (ranOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
       out.Finish();
     } else {
-      AtomicFile page(outputPath);
-      page.Check();  // a page that cannot be written is not composed
-      FileOut out(page);
-      Compose(source, styleText, templateText, options, callbacks, out);
-      page.Finish();
-      // The caller's last chance to stop the build before the page takes
-      // the old one's place.
-      if (callbacks.ProcessMessages) callbacks.ProcessMessages();
-      backupTrouble = CommitPage(
-          page, outputPath, {request.FolderWait, callbacks.ProcessMessages, callbacks.Waiting});
+      for (int reading = 1;; ++reading) {
+        AtomicFile page(outputPath);
+        page.Check();  // a page that cannot be written is not composed
+        FileOut out(page);
+        const bool ranOut =
+            Compose(source, styleText, templateText, options, delay, callbacks, out);
+        // The two readings must have seen one text (an editor may save in
+        // place meanwhile): otherwise the page is made again from the
+        // text as it is now, a few times at most.
+        if (source.Changed()) {
+          if (reading == kReadings) ThrowChanged(source);
+          page.Abort();
+          source.Rewind();
+          watched.Restart(saysUtf8);
+          if (!source.Has(5)) ThrowChanged(source);  // now too short for a page
+          continue;
+        }
+        if (ranOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
+        page.Finish();
+        // The caller's last chance to stop the build before the page takes
+        // the old one's place.
+        if (callbacks.ProcessMessages) callbacks.ProcessMessages();
+        backupTrouble = CommitPage(
+            page, outputPath, {request.FolderWait, callbacks.ProcessMessages, callbacks.Waiting});
+        break;
+      }
     }
     result.Status = "Done : " + outputPath;
     if (saysUtf8) result.FirstNonUtf8Line = watched.FirstBad();

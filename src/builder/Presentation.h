@@ -1,83 +1,26 @@
 #pragma once
 // The Create command without its window: source lines, `style` and
-// `template` in, the page and its backup out, options remembered.
+// `template` in, the page and its backup out, options remembered. The
+// entry points; the parts live beside: the request and result
+// (Request.h), the pipeline (Compose.h), the page's fixed lines
+// (PageFrame.h), the placeholders (Placeholders.h), the page sinks
+// (PageSinks.h), the backup (Backup.h), the commit (Commit.h), the delay
+// (PageOptions.h) and the warnings (Warnings.h).
 
-#include <chrono>
-#include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "builder/FileOptions.h"
 #include "builder/LineSource.h"
-#include "builder/PageCommit.h"
-#include "builder/SlideScript.h"
-#include "dialogs/DialogFunctions.h"
-#include "util/Files.h"
-#include "util/KeyValueStore.h"
+#include "builder/PageOptions.h"
+#include "builder/Request.h"
+#include "builder/Warnings.h"
 #include "util/LineList.h"
-#include "util/TextUtil.h"
 
 namespace glenvor {
 
-// What the builder needs from the window. Any member may be left empty; it
-// is then skipped (PromptValue then answers with its initial text).
-struct BuilderCallbacks : DialogFunctions {
-  std::function<void(bool on)> BusyCursor;
-  std::function<void()> ProcessMessages;
-  // Told, once, what the build waits for when another program has held the
-  // page's folder for a second.
-  std::function<void(const std::string& message)> Waiting;
-};
-
-struct PresentationRequest {
-  // Shared, never changed: the build holds its own reference, so the
-  // caller may take up other lines while events run during the build.
-  // Null reads as no lines.
-  std::shared_ptr<const Lines> SourceLines;
-  // The file the lines were read from, if any (for a source that does not
-  // tell it itself): a page is not built over it, nor a backup.
-  std::string SourcePath;
-  std::string OutputPath;
-  std::string BaseName;
-  PresentationOptions Options;
-  KeyValueStore* Settings = nullptr;  // may be null: nothing is stored
-  // The side files; the bare names are read from the current directory.
-  std::string StylePath = "style";
-  std::string TemplatePath = "template";
-  // When not -1, the page is written to this open descriptor as it is made
-  // (no temporary file, no backup) and OutputPath only names it.
-  int OutputDescriptor = -1;
-  // How long the page waits for other programs writing in its folder.
-  std::chrono::milliseconds FolderWait = kFolderWait;
-};
-
-enum class BuildOutcome { NotEnoughText, Done, Failure };
-
-struct BuildResult {
-  BuildOutcome Outcome = BuildOutcome::NotEnoughText;
-  std::string Status;   // "Done : <path>" when done
-  std::string Error;    // the message of a failure
-  int ErrorNumber = 0;  // the errno behind it when the message does not tell it, or 0
-  // When done: the number (from 1) of the first source line that is not
-  // UTF-8 although the template declares the page UTF-8; 0 when there is
-  // none or the template declares no UTF-8.
-  std::size_t FirstNonUtf8Line = 0;
-  // Done, but the options were not stored: the base name holds a line
-  // break, and no settings file can hold such a key.
-  bool OptionsNotRemembered = false;
-};
-
-// The notice for a source whose line `line` is the first that is not
-// UTF-8, in a page that says UTF-8, with the command that converts the file
-// at `sourcePath` (the bare filter when the path is empty, for a text read
-// from standard input).
-std::string NotUtf8Message(const std::string& sourcePath, std::size_t line);
-
-// The delay typed into the prompt, read as an integer; 10 when it is none.
-std::int32_t ReadDelay(std::string_view answer);
-
-// The page lines from the source lines and the two side texts. The side
+// The page lines from the source lines and the two side texts: the one
+// pipeline (Compose) into a line list, the delay asked for and the
+// all-heading alert told as BuildPresentation does. The side
 // texts are used as given; BuildPresentation passes each file's lines with
 // CR LF after every line, the last included.
 Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
@@ -88,6 +31,7 @@ Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
 // CR LF. Throws FileError "Cannot open file <name>".
 std::string ReadSideFile(const std::string& name);
 
+// A thin adapter over OldPage (Backup.h), the backup the commit makes.
 // Keeps the file at `path`, if there is one, as its backup (the path with
 // the extension ".BAK"): a hard link that replaces an older backup, the file
 // staying where it is (where the file system has no hard links, a copy of
@@ -97,9 +41,13 @@ std::string ReadSideFile(const std::string& name);
 // does.
 void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote);
 
+// A thin adapter: the request's SourceLines read as a LineSource by the
+// BuildPresentation below.
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks);
 
-// The same build for a source read line by line, such as a file read by
+// The build itself: the one pipeline (Compose) into the page's file or
+// descriptor, then the commit and the options stored. For a source read
+// line by line, such as a file read by
 // FileLineSource (the request's SourceLines are not used): the page is made
 // while the source is read and streamed into its file, so neither is ever
 // held whole (a source that cannot be read twice, such as a pipe, has its
@@ -107,9 +55,7 @@ BuildResult BuildPresentation(PresentationRequest request, const BuilderCallback
 // source's FileError message; so does a page or a backup that is the
 // source itself, and running out of memory ("Cannot create file <page>
 // (not enough memory)"). A build that fails leaves the old page and its
-// backup as they were. A callback may throw to stop the build, also while
-// it waits for another program writing in the folder; the files then stay
-// as they were and the exception goes on to the caller.
+// backup as they were.
 BuildResult BuildPresentation(LineSource& source, const PresentationRequest& request,
                               const BuilderCallbacks& callbacks);
 

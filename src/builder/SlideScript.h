@@ -17,6 +17,9 @@ struct SlideScript {
   int PaneCount = 0;
 };
 
+// A thin adapter over the steps the page's pipeline runs (ScanHeading,
+// SlidePass, ScriptWriter), on a line list and into a SlideScript: one
+// reading, the heading lines held.
 SlideScript BuildSlideScript(const Lines& sourceLines,
                              const std::function<void()>& processMessages);
 

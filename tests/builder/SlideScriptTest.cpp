@@ -1,5 +1,6 @@
 #include "builder/SlidePass.h"
 #include "builder/SlideScript.h"
+#include "builder/SlideWriter.h"
 #include "support/Deck.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,95 @@ TEST(SlideScript, QuotesAndBackslashesShowAsTyped) {
       R"(var pane1 = "<h2>Say \"hi\" \\o/</h2> C:\\users\\me <br>ends in \\ <ul><li>\\\"both\\\" </ul>  \"cont\"";)");
   // The title is page text, not script: nothing is escaped.
   EXPECT_EQ(s.Title, R"(Say "hi" \o/)");
+}
+
+// The conversion's rules alone: what each slide line is, told without any
+// text of the page.
+TEST(SlidePass, TellsWhatEachLineIs) {
+  struct Recorder final : SlideEvents {
+    std::vector<std::string> said;
+    static std::string Kind(ListKind k) {
+      return k == ListKind::Bullets ? "ul" : k == ListKind::Numbers ? "ol" : "-";
+    }
+    void Slide(int number, std::string_view heading) override {
+      said.push_back("slide " + std::to_string(number) + " " + std::string(heading));
+    }
+    void Line(const SlideLine& l) override {
+      said.push_back(std::string(l.Break ? "br " : "") + "close " + Kind(l.Closes) + " open " +
+                     Kind(l.Opens) + (l.Item ? " item" : "") + " [" + std::string(l.Body) + "]" +
+                     (l.Paragraph ? " p" : ""));
+    }
+    void EndSlide(ListKind open) override { said.push_back("end " + Kind(open)); }
+  } events;
+  SlideScript script;
+  SlidePass pass(script, events);
+  for (const char* line : {"S", "a", "b/", "* c ", "*", "+ d", "e", "", "", "T</h2>", " f", "g"})
+    pass.Line(line);
+  pass.Close();
+  EXPECT_EQ(events.said, (std::vector<std::string>{
+                             "slide 1 S",
+                             "close - open - [a]",
+                             "br close - open - [b] p",
+                             "close - open ul item [c]",
+                             "close - open - item []",
+                             "close ul open ol item [d]",
+                             "close ol open - [e]",
+                             "end -",
+                             "slide 2 T</h2>",
+                             "close - open - [ f]",
+                             "br close - open - [g]",
+                             "end -",
+                         }));
+  EXPECT_EQ(script.PaneCount, 2);
+  EXPECT_EQ(script.Title, "S");
+}
+
+// The writer alone: what it is told, as the slide's script line, handed on
+// in pieces that make the one line.
+TEST(ScriptWriter, WritesWhatItIsTold) {
+  struct Panes final : PaneSink {
+    std::vector<std::string> lines{""};
+    void Put(std::string_view piece) override { lines.back() += piece; }
+    void EndPane() override { lines.emplace_back(); }
+  } panes;
+  ScriptWriter writer(panes);
+  writer.Slide(3, "Say \"hi\"");
+  writer.Line({.Body = "plain"});
+  writer.Line({.Break = true, .Body = "</script>", .Paragraph = true});
+  writer.Line({.Opens = ListKind::Numbers, .Item = true, .Body = "one"});
+  writer.Line({.Closes = ListKind::Numbers, .Opens = ListKind::Bullets, .Item = true, .Body = ""});
+  writer.EndSlide(ListKind::Bullets);
+  EXPECT_EQ(panes.lines,
+            (std::vector<std::string>{R"(var pane3 = "<h2>Say \"hi\"</h2> plain <br><\/script><p> )"
+                                      R"(<ol><li>one </ol><ul><li></ul>";)",
+                                      ""}));
+}
+
+// Long slide text is escaped a slice at a time: an escape that falls on
+// the cut between two slices, or a "</script" that begins in one and ends
+// in the next, comes out as it does anywhere else.
+TEST(ScriptEscaped, LongTextEscapedWhereverItIsCut) {
+  const struct {
+    std::string typed;
+    std::string written;
+  } marks[] = {{"\"", "\\\""},
+               {"\\", "\\\\"},
+               {"</script>", "<\\/script>"},
+               {"<!--", "<\\!--"},
+               {"</h2>", "</h2>"}};
+  constexpr std::size_t kCut = 64 * 1024;
+  for (const auto& m : marks) {
+    for (std::size_t at = kCut - 9; at <= kCut + 1; ++at) {
+      SCOPED_TRACE(m.typed + " at " + std::to_string(at));
+      const std::string head(at, 'a');
+      const std::string tail(kCut, 'b');
+      const std::string written = head + m.written + tail;
+      ASSERT_EQ(ScriptEscaped(head + m.typed + tail), written);
+      const Lines panes = PanesOf({"S", head + m.typed + tail});
+      ASSERT_EQ(panes.size(), 1u);
+      ASSERT_EQ(panes[0], "var pane1 = \"<h2>S</h2> " + written + "\";");
+    }
+  }
 }
 
 // Every escape wherever it falls among sixteen-byte blocks, in text full of

@@ -1,26 +1,18 @@
 #pragma once
-// A finished page put in place of the old one, which becomes its backup.
+// The old page kept as the backup (the page's path with ".BAK").
 
-#include <chrono>
-#include <functional>
 #include <string>
 
-#include "util/AtomicFile.h"
 #include "util/TempFiles.h"
 
 namespace glenvor {
 
-// The page's path with the extension ".BAK".
 std::string BackupPath(const std::string& path);
 
 // Throws FileError "Cannot create file <path> (its backup <backup> is a
 // link of another user in a shared folder)" when the backup is a link that
 // MayFollowLink refuses.
 void RefuseForeignBackup(const std::string& path);
-
-// How long a build waits for other programs that write in the page's folder
-// before it gives up.
-inline constexpr std::chrono::seconds kFolderWait{30};
 
 // The old page set aside before the new one takes its place, so that its
 // text outlives the new page whatever happens: a hard link under a
@@ -56,28 +48,5 @@ class OldPage {
   State state_ = State::NoPage;
   bool kept_ = false;
 };
-
-// The note for a backup that could not be made, naming where the old page
-// is kept.
-std::string BackupTroubleNote(const std::string& path, const std::string& keptAs);
-
-// How a build waits for the folder's lock.
-struct FolderWait {
-  std::chrono::milliseconds Limit = kFolderWait;
-  // Called every few milliseconds while waiting, and at once after a
-  // signal: it may throw to give up (nothing has changed then).
-  std::function<void()> Tick;
-  // Told once, after a second of waiting, what the build waits for.
-  std::function<void(const std::string& message)> Waiting;
-};
-
-// Puts the finished page in place of `path` and keeps the old one as the
-// backup. Builds into one folder take turns here, so a build that ran
-// alongside another keeps the other's page as its backup. Throws FileError
-// "Cannot create file <path> (...)" when another program holds the folder
-// for longer than the wait's limit, and as AtomicFile::Commit does; the
-// files are then as they were. Returns "" or the note on a backup that
-// could not be made.
-std::string CommitPage(AtomicFile& page, const std::string& path, const FolderWait& wait);
 
 }  // namespace glenvor

@@ -1,4 +1,4 @@
-#include "builder/PageCommit.h"
+#include "builder/Backup.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -14,8 +14,6 @@
 namespace glenvor {
 
 namespace {
-
-constexpr const char* kBackupTrouble = "Trouble making a backup for ";
 
 // Copies the file `from` stands for into a new temporary file beside `name`
 // in `folder`, registered in `registration`, synced, with the old file's
@@ -142,35 +140,6 @@ bool OldPage::Keep() {
   if (keptAs_.empty()) keptAs_ = aside_;
   registration_.Release();
   return false;
-}
-
-std::string BackupTroubleNote(const std::string& path, const std::string& keptAs) {
-  std::string note = kBackupTrouble + path;
-  if (!keptAs.empty()) note += "|The old page is kept as " + keptAs;
-  return note;
-}
-
-std::string CommitPage(AtomicFile& page, const std::string& path, const FolderWait& wait) {
-  const std::string folder = FolderOf(path);
-  bool told = false;
-  const auto whole = (wait.Limit.count() + 999) / 1000;
-  const std::string seconds = std::to_string(whole) + (whole == 1 ? " second" : " seconds");
-  const FolderLock lock(folder, wait.Limit, [&](std::chrono::milliseconds waited) {
-    if (wait.Tick) wait.Tick();
-    if (!told && waited >= std::chrono::seconds(1)) {
-      told = true;
-      if (wait.Waiting)
-        wait.Waiting("Waiting for another program writing in " +
-                     (folder.empty() ? std::string("the current folder") : folder) + " (at most " +
-                     seconds + ")");
-    }
-  });
-  if (!lock.Held())
-    throw FileError("Cannot create file " + path + " (another program kept its folder busy for " +
-                    seconds + ")");
-  OldPage old(path);
-  page.Commit();
-  return old.Keep() ? std::string() : BackupTroubleNote(path, old.KeptAs());
 }
 
 }  // namespace glenvor

@@ -1,0 +1,61 @@
+#include "builder/Compose.h"
+
+#include "builder/PageFrame.h"
+#include "builder/Placeholders.h"
+#include "builder/SlidePass.h"
+#include "builder/SlideWriter.h"
+
+namespace glenvor {
+
+bool Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
+             const PresentationOptions& options, const std::string& delay,
+             const BuilderCallbacks& callbacks, PageOut& out) {
+  SlideScript script;
+  std::size_t headingLines = 0;
+  const bool separator =
+      ScanHeading(source, script, [&headingLines](std::string_view) { ++headingLines; });
+  std::string_view line;
+  if (script.Title.empty()) {
+    while (source.Next(line)) {
+      if (!line.empty()) {
+        script.Title = line;
+        break;
+      }
+    }
+  }
+
+  // A pane line is a script string: the title goes into it escaped as the
+  // slide text around it was (held apart only when that changes it: a
+  // title may be long).
+  const std::string escapedTitle =
+      NeedsScriptEscape(script.Title) ? ScriptEscaped(script.Title) : std::string();
+  const std::string& paneTitle = escapedTitle.empty() ? script.Title : escapedTitle;
+
+  source.Rewind();
+  PutTemplate(out, styleText, templateText, options, delay, script.Title);
+  for (std::size_t i = 0; i < headingLines && source.Next(line); ++i)
+    PutLine(out, line, script.Title);
+  if (separator) source.Next(line);
+  for (const std::string_view fixed : kNavigationStart) PutPlain(out, fixed);
+  if (options.ShowAll)
+    for (const std::string_view fixed : kShowAllButton) PutPlain(out, fixed);
+  for (const std::string_view fixed : kScriptStart) PutPlain(out, fixed);
+
+  // Every slide's script line goes out as it is made.
+  PagePanes panes(out, paneTitle);
+  ScriptWriter writer(panes);
+  SlidePass pass(script, writer);
+  while (source.Next(line)) {
+    if (callbacks.ProcessMessages) callbacks.ProcessMessages();
+    pass.Line(line);
+  }
+  pass.Close();
+
+  PutPlain(out, kTabStripStart);
+  for (int k = 1; k <= script.PaneCount; ++k)
+    for (const std::string_view pattern : kTabLines) PutPlain(out, TabLine(pattern, k));
+  for (const std::string_view fixed : kScriptEnd) PutPlain(out, fixed);
+  return script.HeadingRanOut;
+}
+
+}  // namespace glenvor

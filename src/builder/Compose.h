@@ -1,0 +1,27 @@
+#pragma once
+// The one pipeline of a page: the source read twice (the heading scan, then
+// the page written top to bottom while the slide conversion's findings go
+// to the writer of the slide script), into any page sink. BuildPresentation
+// and ComposePage are thin adapters over it.
+
+#include <string>
+
+#include "builder/FileOptions.h"
+#include "builder/LineSource.h"
+#include "builder/PageSinks.h"
+#include "builder/Request.h"
+
+namespace glenvor {
+
+// The page from top to bottom, from two readings of the source. The first
+// finds where the heading ends and the title (a heading without one takes
+// the first slide's heading line), so that the page can then be written in
+// one go while the source is read again: nothing of the source is held,
+// however long its heading. `delay` is what AskDelay gave. Calls
+// ProcessMessages before each slide line. True when the heading ran out
+// (the caller tells kAllHeading). Throws what the source and `out` throw.
+bool Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
+             const PresentationOptions& options, const std::string& delay,
+             const BuilderCallbacks& callbacks, PageOut& out);
+
+}  // namespace glenvor

@@ -1,0 +1,53 @@
+#include "builder/Placeholders.h"
+
+#include "builder/PageSinks.h"
+
+#include "util/LineSplit.h"
+#include "util/ReplaceStream.h"
+#include "util/TextUtil.h"
+
+namespace glenvor {
+
+namespace {
+
+// The template's text cut into page lines as SplitLines would cut it.
+class TemplateLines final : public TextSink {
+ public:
+  explicit TemplateLines(PageOut& out) : out_(out) {}
+  void Put(std::string_view text) override {
+    while (!text.empty()) {
+      const LineSplitter::Piece piece = splitter_.Take(text);
+      if (!piece.Text.empty()) out_.Append(piece.Text);
+      if (piece.Ends) out_.EndLine();
+    }
+  }
+  void End() override {
+    if (splitter_.Open()) out_.EndLine();
+    splitter_.Reset();
+  }
+
+ private:
+  PageOut& out_;
+  LineSplitter splitter_;
+};
+
+}  // namespace
+
+void PutTemplate(PageOut& out, const std::string& styleText, const std::string& templateText,
+                 const PresentationOptions& options, const std::string& delay,
+                 const std::string& title) {
+  TemplateLines lines(out);
+  ReplaceStream titled(std::string(kTitle), &title, lines);
+  ReplaceStream slideColour("@SCLR@", ColorToHtml(options.SlideColor), titled);
+  ReplaceStream tabColour("@TCLR@", ColorToHtml(options.TabColor), slideColour);
+  // On: "@AUTO@" goes, then "@DELAY@" is the delay. Off: "@DELAY@" is 0,
+  // then "@AUTO@" turns the rest of its line into a comment.
+  const bool on = options.Auto;
+  ReplaceStream second(on ? "@DELAY@" : "@AUTO@", on ? delay : "//", tabColour);
+  ReplaceStream first(on ? "@AUTO@" : "@DELAY@", on ? "" : "0", second);
+  ReplaceStream style("@STYLE@", styleText, first);
+  style.Put(templateText);
+  style.End();
+}
+
+}  // namespace glenvor

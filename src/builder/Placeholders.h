@@ -1,0 +1,30 @@
+#pragma once
+// The template's placeholders, filled while the template is streamed into
+// the page.
+
+#include <string>
+#include <string_view>
+
+#include "builder/FileOptions.h"
+
+namespace glenvor {
+
+class PageOut;
+
+// Stands for the title in the template and in every line of the page.
+inline constexpr std::string_view kTitle = "@TITLE@";
+
+// The template with its placeholders filled, streamed into the page: a
+// template that repeats a long style many times makes a page far larger
+// than memory. The fills come in this order, each over the text the one
+// before it left: the style (so the placeholders after it are filled inside
+// the style too), the delay and the automatic sequence, the two colours;
+// last the title, in every line (neither the title nor its placeholder
+// holds a line break, so filling it before the text is cut into lines is
+// the same).
+// `title` must outlive the call (it is not copied: it may be long).
+void PutTemplate(PageOut& out, const std::string& styleText, const std::string& templateText,
+                 const PresentationOptions& options, const std::string& delay,
+                 const std::string& title);
+
+}  // namespace glenvor
