@@ -1,41 +1,145 @@
 #include "builder/Backup.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <memory>
 
 #include "util/Files.h"
 #include "util/Paths.h"
 
 namespace glenvor {
 
+namespace {
+
+// Copies the file `from` stands for into a new temporary file beside `name`
+// in `folder`, registered in `registration`, synced, with the old file's
+// permission bits. Returns its name, or "" with errno telling why (nothing
+// is then left behind).
+std::string CopyTemporary(const std::string& from, const std::string& folder,
+                          const std::string& name, TempRegistration& registration) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat st {};
+  if (in < 0) return {};
+  std::string temp;
+  int error = 0;
+  int out = -1;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = errno ? errno : EINVAL;
+  } else {
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+      temp = TemporaryName(folder, name);
+      TempRegistration held(temp);
+      out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+      error = errno;
+      if (out >= 0) registration = std::move(held);
+      if (out < 0 && error != EEXIST) break;
+    }
+  }
+  if (out >= 0) {
+    error = 0;
+    // As a hard link would have it, whatever the umask (where the file
+    // system keeps modes at all).
+    ::fchmod(out, st.st_mode & 0777);
+    const std::unique_ptr<char[]> buffer(new char[1 << 18]);
+    for (;;) {
+      const ssize_t got = ::read(in, buffer.get(), 1 << 18);
+      if (got == 0) break;
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        error = errno;
+        break;
+      }
+      if ((error = WriteAll(out, std::string_view(buffer.get(), static_cast<std::size_t>(got)))))
+        break;
+    }
+    if (error == 0 && ::fsync(out) != 0) error = errno;
+    if (::close(out) != 0 && error == 0) error = errno;
+    if (error != 0) {
+      ::unlink(temp.c_str());
+      registration.Release();
+    }
+  }
+  ::close(in);
+  errno = error;
+  return error == 0 && out >= 0 ? temp : std::string();
+}
+
+// Moves `from` to the first free name of `page` with a numbered suffix, never
+// over another file. Returns the name, or "" when none could be given.
+std::string MoveToNumberedName(const std::string& from, const std::string& page) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string name = page + "." + std::to_string(n);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+      return name;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) break;
+    // A file system without the no-replace rename: looked at first.
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) continue;
+    if (::rename(from.c_str(), name.c_str()) == 0) return name;
+    break;
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string BackupPath(const std::string& path) { return ChangeFileExt(path, ".BAK"); }
 
+void RefuseForeignBackup(const std::string& path) {
+  const std::string backup = BackupPath(path);
+  if (!MayFollowLink(backup))
+    throw FileError("Cannot create file " + path + " (its backup " + backup + " is " +
+                    kForeignLink + ")");
+}
+
 OldPage::OldPage(const std::string& path) : path_(path), backup_(BackupPath(path)) {
+  RefuseForeignBackup(path);
   if (!FileExists(path)) return;
+  const std::string folder = FolderOf(path);
+  const std::string name = ExtractFileName(path);
   // The file a link stands for, not the link.
-  aside_ = LinkTemporary(path, FolderOf(path), ExtractFileName(path), registration_);
-  if (!aside_.empty())
+  aside_ = LinkTemporary(path, folder, name, registration_);
+  if (!aside_.empty()) {
     state_ = State::Linked;
-  else
-    state_ = ::rename(path.c_str(), backup_.c_str()) == 0 ? State::Moved : State::Failed;
+    return;
+  }
+  aside_ = CopyTemporary(path, folder, name, registration_);
+  if (!aside_.empty()) {
+    state_ = State::Copied;
+    return;
+  }
+  const int error = errno;
+  aside_ = MoveToNumberedName(path, path);
+  if (aside_.empty()) throw FileError("Cannot create file " + path, error ? error : EIO);
+  state_ = State::Moved;
 }
 
 OldPage::~OldPage() {
   if (kept_) return;
-  if (state_ == State::Linked) ::unlink(aside_.c_str());
-  if (state_ == State::Moved) ::rename(backup_.c_str(), path_.c_str());
+  if (state_ == State::Linked || state_ == State::Copied) ::unlink(aside_.c_str());
+  if (state_ == State::Moved) ::rename(aside_.c_str(), path_.c_str());
 }
 
 bool OldPage::Keep() {
   kept_ = true;
-  if (state_ != State::Linked) return state_ != State::Failed;
-  const bool renamed = ::rename(aside_.c_str(), backup_.c_str()) == 0;
-  // Gone after the rename, unless the backup already was another name of
-  // the old page: the rename then leaves both names.
-  ::unlink(aside_.c_str());
+  if (state_ == State::NoPage) return true;
+  if (::rename(aside_.c_str(), backup_.c_str()) == 0) {
+    // Gone after the rename, unless the backup already was another name of
+    // the old page: the rename then leaves both names.
+    if (state_ == State::Linked) ::unlink(aside_.c_str());
+    registration_.Release();
+    return true;
+  }
+  // The old page's text stays on the disk under a name the user is told.
+  keptAs_ = state_ == State::Moved ? aside_ : MoveToNumberedName(aside_, path_);
+  if (keptAs_.empty()) keptAs_ = aside_;
   registration_.Release();
-  return renamed;
+  return false;
 }
 
 }  // namespace glenvor

@@ -9,29 +9,41 @@ namespace glenvor {
 
 std::string BackupPath(const std::string& path);
 
-// The old page kept as the backup. Before the new page takes its place, the
-// old one is linked under a temporary name beside it; that link is renamed
-// over the backup only once the new page is in. So a page stands at the
-// path at every moment, and a build that fails leaves the page and the
-// older backup as they were. Where the file system has no hard links, the
-// old page is moved to the backup instead, and moved back should the new
-// page fail.
+// Throws FileError "Cannot create file <path> (its backup <backup> is a
+// link of another user in a shared folder)" when the backup is a link that
+// MayFollowLink refuses.
+void RefuseForeignBackup(const std::string& path);
+
+// The old page set aside before the new one takes its place, so that its
+// text outlives the new page whatever happens: a hard link under a
+// temporary name beside it, or, where the file system has no hard links, a
+// copy. Only when not even a copy can be made is the old page itself moved
+// to a name of its own, leaving no page for a moment. Kept, it becomes the
+// backup; not kept (the new page failed), everything is put back as it was.
 class OldPage {
  public:
+  // Throws FileError "Cannot create file <path>" when the old page can be
+  // neither linked, copied nor moved: the new page would destroy it.
   explicit OldPage(const std::string& path);
   ~OldPage();
   OldPage(const OldPage&) = delete;
   OldPage& operator=(const OldPage&) = delete;
+
   // The new page is in: the backup takes the old page. False when it could
-  // not be made.
+  // not; the old page's text is then kept under KeptAs().
   bool Keep();
+  // Where the old page's text stays when it could not become the backup:
+  // the page's name with a numbered suffix (".1", ".2" ...) when one can be
+  // given, else the temporary name; "" when there was no old page.
+  const std::string& KeptAs() const { return keptAs_; }
 
  private:
-  enum class State { NoPage, Linked, Moved, Failed };
+  enum class State { NoPage, Linked, Copied, Moved };
 
   std::string path_;
   std::string backup_;
   std::string aside_;
+  std::string keptAs_;
   TempRegistration registration_;
   State state_ = State::NoPage;
   bool kept_ = false;

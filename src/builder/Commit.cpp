@@ -1,15 +1,32 @@
 #include "builder/Commit.h"
 
 #include "builder/Backup.h"
+#include "builder/Warnings.h"
 #include "util/Paths.h"
 
 namespace glenvor {
 
-bool CommitPage(AtomicFile& page, const std::string& path) {
-  const FolderLock lock(FolderOf(path));
+std::string CommitPage(AtomicFile& page, const std::string& path, const FolderWait& wait) {
+  const std::string folder = FolderOf(path);
+  bool told = false;
+  const auto whole = (wait.Limit.count() + 999) / 1000;
+  const std::string seconds = std::to_string(whole) + (whole == 1 ? " second" : " seconds");
+  const FolderLock lock(folder, wait.Limit, [&](std::chrono::milliseconds waited) {
+    if (wait.Tick) wait.Tick();
+    if (!told && waited >= std::chrono::seconds(1)) {
+      told = true;
+      if (wait.Waiting)
+        wait.Waiting("Waiting for another program writing in " +
+                     (folder.empty() ? std::string("the current folder") : folder) + " (at most " +
+                     seconds + ")");
+    }
+  });
+  if (!lock.Held())
+    throw FileError("Cannot create file " + path + " (another program kept its folder busy for " +
+                    seconds + ")");
   OldPage old(path);
   page.Commit();
-  return old.Keep();
+  return old.Keep() ? std::string() : BackupTroubleMessage(path, old.KeptAs());
 }
 
 void RefuseOwnSource(const std::optional<FileId>& source, const std::string& path) {

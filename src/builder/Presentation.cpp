@@ -45,7 +45,7 @@ std::string ReadSideFile(const std::string& name) {
 
 void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote) {
   OldPage old(path);
-  if (!old.Keep() && showNote) showNote(BackupTroubleMessage(path));
+  if (!old.Keep() && showNote) showNote(BackupTroubleMessage(path, old.KeptAs()));
 }
 
 BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks) {
@@ -92,13 +92,14 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
     if (callbacks.BusyCursor) callbacks.BusyCursor(on);
   };
   busy(true);
-  bool backupKept = true;
+  std::string backupTrouble;
   try {
     const bool toFile = request.OutputDescriptor < 0;
     if (toFile) {
       std::optional<FileId> sourceId = source.Identity();
       if (!sourceId) sourceId = IdOf(request.SourcePath);
       RefuseOwnSource(sourceId, outputPath);
+      RefuseForeignBackup(outputPath);
     }
     const std::string styleText = ReadSideFile(request.StylePath);
     const std::string templateText = ReadSideFile(request.TemplatePath);
@@ -136,7 +137,8 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
         // The caller's last chance to stop the build before the page takes
         // the old one's place.
         if (callbacks.ProcessMessages) callbacks.ProcessMessages();
-        backupKept = CommitPage(page, outputPath);
+        backupTrouble = CommitPage(
+            page, outputPath, {request.FolderWait, callbacks.ProcessMessages, callbacks.Waiting});
         break;
       }
     }
@@ -153,7 +155,7 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
     throw;
   }
   // The page is in; the note waits for no lock.
-  if (!backupKept && callbacks.ShowNote) callbacks.ShowNote(BackupTroubleMessage(outputPath));
+  if (!backupTrouble.empty() && callbacks.ShowNote) callbacks.ShowNote(backupTrouble);
   busy(false);
 
   // Keys holding a line break would write lines of their own into the

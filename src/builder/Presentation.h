@@ -34,9 +34,11 @@ std::string ReadSideFile(const std::string& name);
 // A thin adapter over OldPage (Backup.h), the backup the commit makes.
 // Keeps the file at `path`, if there is one, as its backup (the path with
 // the extension ".BAK"): a hard link that replaces an older backup, the file
-// staying where it is (where the file system has no hard links, the file
-// is moved to the backup instead). When that fails, `showNote` hears
-// "Trouble making a backup for <path>".
+// staying where it is (where the file system has no hard links, a copy of
+// it). When the backup cannot be made, the file's text is kept under a
+// numbered name beside it and `showNote` hears "Trouble making a backup for
+// <path>|The old page is kept as <name>". Throws FileError as OldPage
+// does.
 void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote);
 
 // A thin adapter: the request's SourceLines read as a LineSource by the

@@ -2,6 +2,7 @@
 // What a build is asked to do and what it reports: the request, the
 // caller's callbacks and the result.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -14,11 +15,18 @@
 
 namespace glenvor {
 
+// How long a build waits for other programs that write in the page's folder
+// before it gives up.
+inline constexpr std::chrono::seconds kFolderWait{30};
+
 // What the builder needs from the window. Any member may be left empty; it
 // is then skipped (PromptValue then answers with its initial text).
 struct BuilderCallbacks : DialogFunctions {
   std::function<void(bool on)> BusyCursor;
   std::function<void()> ProcessMessages;
+  // Told, once, what the build waits for when another program has held the
+  // page's folder for a second.
+  std::function<void(const std::string& message)> Waiting;
 };
 
 struct PresentationRequest {
@@ -39,6 +47,8 @@ struct PresentationRequest {
   // When not -1, the page is written to this open descriptor as it is made
   // (no temporary file, no backup) and OutputPath only names it.
   int OutputDescriptor = -1;
+  // How long the page waits for other programs writing in its folder.
+  std::chrono::milliseconds FolderWait = kFolderWait;
 };
 
 enum class BuildOutcome { NotEnoughText, Done, Failure };

@@ -19,8 +19,10 @@ std::string ShellWord(std::string path) {
 
 }  // namespace
 
-std::string BackupTroubleMessage(const std::string& path) {
-  return "Trouble making a backup for " + path;
+std::string BackupTroubleMessage(const std::string& path, const std::string& keptAs) {
+  std::string note = "Trouble making a backup for " + path;
+  if (!keptAs.empty()) note += "|The old page is kept as " + keptAs;
+  return note;
 }
 
 std::string NotUtf8Message(const std::string& sourcePath, std::size_t line) {

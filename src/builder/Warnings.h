@@ -18,8 +18,9 @@ inline constexpr const char* kAllHeading =
     "This seems to be all heading!|Expecting six hyphens between heading "
     "and slide 1";
 
-// "Trouble making a backup for <path>".
-std::string BackupTroubleMessage(const std::string& path);
+// "Trouble making a backup for <path>", and, when the old page's text was
+// kept elsewhere, "|The old page is kept as <keptAs>".
+std::string BackupTroubleMessage(const std::string& path, const std::string& keptAs);
 
 // The notice for a source whose line `line` is the first that is not
 // UTF-8, in a page that says UTF-8, with the command that converts the file

@@ -40,6 +40,10 @@ void SyncFolder(const std::string& folder) {
 }  // namespace
 
 AtomicFile::AtomicFile(std::string path, Temporary kind) : path_(std::move(path)) {
+  if (!MayFollowLink(path_)) {
+    Fail(kForeignLink);
+    return;
+  }
   const std::string target = Target(path_);
   folder_ = FolderOf(target);
   name_ = ExtractFileName(target);
@@ -68,8 +72,10 @@ AtomicFile::AtomicFile(std::string path, Temporary kind) : path_(std::move(path)
   if (fd_ < 0) OpenNamed();
   if (fd_ < 0) return;
   // Created with the usual permissions (0666 less the umask), or with those
-  // of the file it replaces.
-  if (exists && ::fchmod(fd_, old.st_mode & 07777) != 0) Fail(errno);
+  // the file it replaces may pass on.
+  if (const auto mode = exists ? InheritedMode(old) : std::nullopt;
+      mode && ::fchmod(fd_, *mode) != 0)
+    Fail(errno);
 }
 
 AtomicFile::~AtomicFile() {
@@ -152,7 +158,8 @@ void AtomicFile::Commit() {
     if (temp_.empty()) Fail(errno);
   }
   // The link is looked at again: one moved away meanwhile leaves a plain
-  // file at `path`.
+  // file at `path`, and one planted meanwhile is followed only by the rule.
+  if (failure_.empty() && !MayFollowLink(path_)) Fail(kForeignLink);
   const std::string target = Target(path_);
   if (failure_.empty() && ::rename(temp_.c_str(), target.c_str()) != 0) Fail(errno);
   if (!failure_.empty()) Throw();

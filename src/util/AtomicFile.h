@@ -21,11 +21,12 @@ class AtomicFile {
   enum class Temporary { Anonymous, Named };
 
   // Starts the temporary file beside `path`, or beside the file it names
-  // when `path` is a link (the link stays). Only a regular file that may be
-  // written is replaced: a folder, a FIFO or a device at `path`, or a file
-  // without write permission, is a failure. A failure here or in any later
-  // step is remembered and reported by Check and Commit, so a caller can
-  // write the whole content without checking each step.
+  // when `path` is a link (the link stays; a link that MayFollowLink
+  // refuses is a failure). Only a regular file that may be written is
+  // replaced; it passes on only the mode InheritedMode allows: a folder, a FIFO or a device at
+  // `path`, or a file without write permission, is a failure. A failure here or in any later step
+  // is remembered and reported by Check and Commit, so a caller can write the whole content without
+  // checking each step.
   explicit AtomicFile(std::string path, Temporary kind = Temporary::Anonymous);
   // Removes the temporary file unless it was committed.
   ~AtomicFile();

@@ -5,8 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstring>
+
+#include "util/Paths.h"
 
 namespace glenvor {
 
@@ -109,6 +114,65 @@ std::optional<FileId> IdOf(int fd) {
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
   return FileId{st.st_dev, st.st_ino};
+}
+
+bool MayFollowLink(const std::string& path) {
+  std::string at = path;
+  // As many links as the system follows in one path.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat link {};
+    if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    const std::string folder = FolderOf(at);
+    struct stat dir {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return true;
+    const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+    if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) return false;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
+    if (n < 0) return true;
+    const std::string next(target, static_cast<std::size_t>(n));
+    at = !next.empty() && next[0] == '/' ? next : folder + next;
+  }
+  return true;
+}
+
+std::optional<mode_t> InheritedMode(const struct stat& old) {
+  if (old.st_uid != ::geteuid()) return std::nullopt;
+  return old.st_mode & 0777;
+}
+
+FolderLock::FolderLock(const std::string& folder, std::chrono::milliseconds limit,
+                       const std::function<void(std::chrono::milliseconds waited)>& waiting) {
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  // flock has no time limit, so the lock is tried again every few
+  // milliseconds; a signal cuts the pause short, so that the caller hears
+  // of it at once.
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - start);
+      if (waited >= limit) {
+        ::close(fd_);
+        fd_ = -1;
+        timedOut_ = true;
+        return;
+      }
+      if (waiting) waiting(waited);
+      const timespec pause{0, 10 * 1000 * 1000};
+      ::nanosleep(&pause, nullptr);
+    }
+  } catch (...) {
+    ::close(fd_);
+    throw;
+  }
 }
 
 FolderLock::FolderLock(const std::string& folder) {

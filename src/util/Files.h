@@ -2,8 +2,11 @@
 // Whole files as bytes, the error every file operation reports, and the
 // checks that keep the program to regular files.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -97,6 +100,24 @@ struct FileId {
 std::optional<FileId> IdOf(const std::string& path);
 std::optional<FileId> IdOf(int fd);
 
+// Whether this user may follow the link at `path`, by the rule the kernel
+// keeps for sticky folders that anyone may write (such as /tmp): there a
+// link is followed only when it belongs to the user or to the folder's
+// owner, so that no other user can aim a program's writes at a file of
+// their choice. Every link of a chain is looked at; a path that is no link
+// may always be followed.
+bool MayFollowLink(const std::string& path);
+
+// What follows a file's name in a message when a link there may not be
+// followed.
+inline constexpr const char* kForeignLink = "a link of another user in a shared folder";
+
+// The permission bits for a file that replaces `old`: the old file's read,
+// write and execute bits when it belongs to this user, never set-user-ID,
+// set-group-ID or sticky; none when it belongs to another user (whose
+// choices are not this user's), and the new file keeps the default mode.
+std::optional<mode_t> InheritedMode(const struct stat& old);
+
 // An advisory lock on a folder, held while the object lives: programs that
 // replace files in one folder take turns. It is taken on the folder itself,
 // so nothing is added beside the files, and it works whether or not the
@@ -105,12 +126,21 @@ std::optional<FileId> IdOf(int fd);
 class FolderLock {
  public:
   explicit FolderLock(const std::string& folder);
+  // Waits at most `limit` for the lock. While it waits, `waiting` is called
+  // with the time waited so far, every few milliseconds and at once after a
+  // signal arrives: it may throw to give up. Held() tells whether the lock
+  // was taken in time.
+  FolderLock(const std::string& folder, std::chrono::milliseconds limit,
+             const std::function<void(std::chrono::milliseconds waited)>& waiting);
   ~FolderLock();
+  // False only when another program held the lock for the whole time.
+  bool Held() const { return !timedOut_; }
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
  private:
   int fd_ = -1;
+  bool timedOut_ = false;
 };
 
 }  // namespace glenvor

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -598,15 +600,87 @@ TEST_F(BuildPresentationTest, BackupTroubleIsANoteAndThePageIsStillWritten) {
   Put("birds.htm", "old page");
   // A folder in the backup's place can be neither removed nor replaced.
   fs::create_directories("birds.BAK/inside");
+  // The first numbered name is taken: the next one keeps the old page.
+  Put("birds.htm.1", "someone's file");
   const BuildResult result = Build(kBirds);
   EXPECT_EQ(result.Outcome, BuildOutcome::Done);
   EXPECT_EQ(recorder_.events,
-            (std::vector<std::string>{"busy on", "note Trouble making a backup for birds.htm",
+            (std::vector<std::string>{"busy on",
+                                      "note Trouble making a backup for birds.htm|The old page "
+                                      "is kept as birds.htm.2",
                                       "busy off"}));
   EXPECT_NE(Get("birds.htm"), "old page");
+  EXPECT_EQ(Get("birds.htm.1"), "someone's file");
+  EXPECT_EQ(Get("birds.htm.2"), "old page");
   EXPECT_TRUE(fs::is_directory("birds.BAK/inside"));
   EXPECT_EQ(settings_.calls.size(), 4u);
-  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.BAK", "birds.htm"}));
+  EXPECT_EQ(Leftovers(),
+            (std::vector<std::string>{"birds.BAK", "birds.htm", "birds.htm.1", "birds.htm.2"}));
+}
+
+// Another program holds the folder's lock (flock conflicts between two
+// opens of the folder, also within one process).
+TEST_F(BuildPresentationTest, WaitForTheFolderIsBoundedAndCanBeStopped) {
+  PutSideFiles();
+  Put("birds.htm", "old page");
+  const auto build = [this](std::chrono::milliseconds limit, std::function<void()> tick) {
+    PresentationRequest request;
+    request.SourceLines = std::make_shared<const Lines>(kBirds);
+    request.OutputPath = "birds.htm";
+    request.FolderWait = limit;
+    BuilderCallbacks callbacks = recorder_.Callbacks();
+    callbacks.ProcessMessages = std::move(tick);
+    callbacks.Waiting = [this](const std::string& m) { recorder_.events.push_back("wait " + m); };
+    return BuildPresentation(std::move(request), callbacks);
+  };
+  int holder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+  // Held throughout: told after a second, then given up, nothing changed.
+  BuildResult result = build(std::chrono::milliseconds(1200), [] {});
+  EXPECT_EQ(result.Outcome, BuildOutcome::Failure);
+  EXPECT_EQ(result.Error,
+            "Cannot create file birds.htm (another program kept its folder busy for 2 seconds)");
+  EXPECT_EQ(recorder_.events,
+            (std::vector<std::string>{
+                "busy on",
+                "wait Waiting for another program writing in the current folder (at most 2 "
+                "seconds)",
+                "busy off"}));
+  EXPECT_EQ(Get("birds.htm"), "old page");
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.htm"}));
+
+  // A caller that gives up while waiting (Quit, Ctrl+C): its exception goes
+  // on, and nothing changed. The wait is known by the folder it has open.
+  const auto waitsOnTheFolder = [&] {
+    const fs::path folder = fs::canonical(".");
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      if (fd.path().filename() != std::to_string(holder) &&
+          fs::read_symlink(fd.path(), ec) == folder)
+        return true;
+    }
+    return false;
+  };
+  struct Stop {};
+  recorder_.events.clear();
+  EXPECT_THROW(build(std::chrono::seconds(30),
+                     [&] {
+                       if (waitsOnTheFolder()) throw Stop{};
+                     }),
+               Stop);
+  EXPECT_EQ(recorder_.events, (std::vector<std::string>{"busy on", "busy off"}));
+  EXPECT_EQ(Get("birds.htm"), "old page");
+  EXPECT_EQ(Leftovers(), (std::vector<std::string>{"birds.htm"}));
+
+  // Let go while waiting: the build goes on.
+  result = build(std::chrono::seconds(30), [&] {
+    if (holder >= 0) ::close(holder);
+    holder = -1;
+  });
+  EXPECT_EQ(result.Outcome, BuildOutcome::Done);
+  EXPECT_EQ(Get("birds.BAK"), "old page");
+  if (holder >= 0) ::close(holder);
 }
 
 TEST_F(BuildPresentationTest, PageThatCannotBeCreated) {

@@ -11,17 +11,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -71,12 +76,15 @@ struct Fault {
   std::vector<std::string> args = {"talk.txt"};
   // How it runs.
   bool asNobody = false;                    // as a user who is not root
-  bool needsRoot = false;                   // makes a device node
+  bool needsRoot = false;                   // makes a device node, gives files to others
   rlim_t fileLimit = 0;                     // bytes a file may grow to; 0: no limit
   rlim_t memoryLimit = 0;                   // bytes of address space; 0: no limit
   int killWith = 0;                         // sent once the page is being written
   std::vector<std::string> alongside = {};  // a second build at the same time
   int rounds = 1;
+  bool shared = false;             // the folder is sticky and anyone may write it, as /tmp
+  bool lockHeld = false;           // another program holds the folder's lock throughout
+  std::vector<std::string> env{};  // set for the program, such as the call-failing shim
   // What comes out.
   int status = 0;
   int signal = 0;
@@ -84,8 +92,56 @@ struct Fault {
   std::string err = "";
   bool usage = false;  // err is followed by the usage text
   std::map<std::string, std::string> changed = {};
+  // The permission bits of entries where they are not what the harness
+  // expects (a new file the default, a replaced page and its backup the
+  // old page's); kDefaultMode for the default mode.
+  std::map<std::string, unsigned> modes = {};
   bool eitherOrder = false;  // the two new pages may stand either way round
 };
+
+constexpr unsigned kDefaultMode = 01000000;
+
+// The mode a new file gets: 0666 less the umask.
+unsigned DefaultMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// What the row's program says when it waits for another's folder lock.
+const std::string kWaiting =
+    "glenvor-build: talk.txt: Waiting for another program writing in the current folder (at "
+    "most 30 seconds)\n";
+
+// The shim that fails system calls, with what it is to fail.
+std::vector<std::string> Failing(const std::string& what) {
+  return {"LD_PRELOAD="s + FAULT_CALLS, what};
+}
+
+// A file only its owner, root, may read, and `name` as a link to it that
+// belongs to another user.
+void PlantedLink(const TempDir& d, const std::string& name) {
+  d.Put("secret", "root's own\n");
+  fs::permissions(d.Path("secret"), fs::perms(0600));
+  fs::remove(d.Path(name));
+  fs::create_symlink("secret", d.Path(name));
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  ASSERT_EQ(::lchown(d.Path(name).c_str(), nobody->pw_uid, static_cast<gid_t>(-1)), 0);
+}
+
+void GiveAway(const TempDir& d, const std::string& name, mode_t mode) {
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  ASSERT_EQ(::chown(d.Path(name).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  ASSERT_EQ(::chmod(d.Path(name).c_str(), mode), 0);
+}
+
+// The row's build when its backup cannot be made: the old page is kept
+// beside the new one.
+const std::string kKeptAside =
+    "glenvor-build: talk.txt: Trouble making a backup for talk.htm\nThe old page is kept as "
+    "talk.htm.1\n";
 
 const std::map<std::string, std::string> kBuilt = {{"talk.htm", kNewPage}, {"talk.BAK", kOldPage}};
 
@@ -206,6 +262,89 @@ const std::vector<Fault>& Faults() {
        .rounds = 10,
        .changed = {{"talk.htm", kNewPage}, {"talk.BAK", kAlongsidePage}},
        .eitherOrder = true},
+
+      // A shared folder.
+      {.what = "a link of another user as the page in a shared folder",
+       .prepare = [](const TempDir& d) { PlantedLink(d, "talk.htm"); },
+       .needsRoot = true,
+       .shared = true,
+       .status = 1,
+       .out = "",
+       .err = "glenvor-build: talk.txt: Cannot create file talk.htm (a link of another user in "
+              "a shared folder)\n"},
+      {.what = "a link of another user as the backup in a shared folder",
+       .prepare = [](const TempDir& d) { PlantedLink(d, "talk.BAK"); },
+       .needsRoot = true,
+       .shared = true,
+       .status = 1,
+       .out = "",
+       .err = "glenvor-build: talk.txt: Cannot create file talk.htm (its backup talk.BAK is a "
+              "link of another user in a shared folder)\n"},
+      {.what = "a link of another user as the settings file in a shared folder",
+       .prepare = [](const TempDir& d) { PlantedLink(d, "s.conf"); },
+       .args = {"--settings", "s.conf", "talk.txt"},
+       .needsRoot = true,
+       .shared = true,
+       .status = 1,
+       .err = "glenvor-build: the settings cannot be written: Cannot create file s.conf (a link "
+              "of another user in a shared folder)\n",
+       .changed = kBuilt},
+      {.what = "a link of the folder's owner in a shared folder is followed",
+       .prepare =
+           [](const TempDir& d) {
+             fs::rename(d.Path("talk.htm"), d.Path("real.htm"));
+             fs::create_symlink("real.htm", d.Path("talk.htm"));
+           },
+       .shared = true,
+       .changed = {{"real.htm", kNewPage}, {"talk.BAK", kOldPage}},
+       .modes = {{"talk.BAK", kDefaultMode}}},
+      {.what = "a set-user-ID page passes on only its permission bits",
+       .prepare = [](const TempDir& d) { fs::permissions(d.Path("talk.htm"), fs::perms(06777)); },
+       .changed = kBuilt,
+       .modes = {{"talk.htm", 0777}}},
+      {.what = "another user's page passes on no mode",
+       .prepare = [](const TempDir& d) { GiveAway(d, "talk.htm", 0666); },
+       .needsRoot = true,
+       .changed = kBuilt,
+       .modes = {{"talk.htm", kDefaultMode}}},
+      {.what = "the folder locked by another program for longer than the wait",
+       .lockHeld = true,
+       .status = 1,
+       .out = "",
+       .err = kWaiting +
+              "glenvor-build: talk.txt: Cannot create file talk.htm (another program kept its "
+              "folder busy for 30 seconds)\n"},
+      {.what = "Ctrl+C while waiting for the folder",
+       .killWith = SIGINT,
+       .lockHeld = true,
+       .status = -1,
+       .signal = SIGINT,
+       .out = ""},
+      {.what = "SIGTERM while waiting for the folder",
+       .killWith = SIGTERM,
+       .lockHeld = true,
+       .status = -1,
+       .signal = SIGTERM,
+       .out = ""},
+
+      // A backup that cannot be made: the build goes on, and the old page
+      // is kept under a name the note gives.
+      {.what = "a folder in the backup's place",
+       .prepare =
+           [](const TempDir& d) {
+             fs::remove(d.Path("talk.BAK"));
+             fs::create_directory(d.Path("talk.BAK"));
+           },
+       .err = kKeptAside,
+       .changed = {{"talk.htm", kNewPage}, {"talk.htm.1", kOldPage}}},
+      {.what = "an I/O error making the backup",
+       .env = Failing("FAIL_RENAME_TO=talk.BAK:" + std::to_string(EIO)),
+       .err = kKeptAside,
+       .changed = {{"talk.htm", kNewPage}, {"talk.htm.1", kOldPage}}},
+      {.what = "a full disk making the backup",
+       .env = Failing("FAIL_RENAME_TO=talk.BAK:" + std::to_string(ENOSPC)),
+       .err = kKeptAside,
+       .changed = {{"talk.htm", kNewPage}, {"talk.htm.1", kOldPage}}},
 
       // Odd files.
       {.what = "a FIFO as the source",
@@ -330,10 +469,11 @@ struct Entry {
 };
 using Snapshot = std::map<std::string, Entry>;
 
-Snapshot Take(const TempDir& dir) {
+Snapshot Take(const std::string& folder) {
   Snapshot snapshot;
-  for (const auto& name : dir.Names()) {
-    const std::string path = dir.Path(name);
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const std::string path = entry.path().string();
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) continue;
     Entry e;
@@ -369,10 +509,10 @@ std::string Shown(const std::string& bytes) {
 
 // The page the row's build makes: the same source and side files built in
 // a folder of their own, with the same options.
-std::string PageOf(const TempDir& dir, const std::vector<std::string>& args) {
+std::string PageOf(const std::string& folder, const std::vector<std::string>& args) {
   const TempDir ref;
-  for (const char* side : {"style", "template"}) fs::copy_file(dir.Path(side), ref.Path(side));
-  fs::copy_file(dir.Path(args.back()), ref.Path("ref.txt"));
+  for (const char* side : {"style", "template"}) fs::copy_file(folder + "/" + side, ref.Path(side));
+  fs::copy_file(folder + "/" + args.back(), ref.Path("ref.txt"));
   // The options that shape the page; other sources and the settings file
   // have no part in it.
   std::vector<std::string> options;
@@ -406,6 +546,25 @@ void WaitForThePage(pid_t pid, const std::string& folder) {
   ADD_FAILURE() << "the page was never begun";
 }
 
+// Waits until the program has written `text` to its standard error (woken
+// by each write there).
+void WaitForErr(StartedProgram& program, const std::string& text) {
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  const std::string err = "/proc/self/fd/" + std::to_string(program.ErrDescriptor());
+  ASSERT_GE(::inotify_add_watch(watch, err.c_str(), IN_MODIFY), 0);
+  while (program.ErrSoFar().find(text) == std::string::npos) {
+    pollfd p{watch, POLLIN, 0};
+    if (::poll(&p, 1, 60000) <= 0) {
+      ADD_FAILURE() << "never said: " << text << "but: " << program.ErrSoFar();
+      break;
+    }
+    char events[4096];
+    if (::read(watch, events, sizeof events) < 0) break;
+  }
+  ::close(watch);
+}
+
 struct User {
   uid_t uid;
   gid_t gid;
@@ -421,7 +580,7 @@ std::optional<User> Nobody() {
 
 void RunFault(const Fault& f) {
   const bool root = ::geteuid() == 0;
-  if (f.needsRoot && !root) GTEST_SKIP() << "making a device node needs root";
+  if (f.needsRoot && !root) GTEST_SKIP() << "a device node or another user's file needs root";
   std::optional<User> user;
   if (f.asNobody && root) {
     user = Nobody();
@@ -436,14 +595,15 @@ void RunFault(const Fault& f) {
   dir.Put("talk.BAK", kOlderPage);
   dir.Put("s.conf", kSettings);
   if (user) fs::permissions(dir.Path(), fs::perms::all);
+  if (f.shared) fs::permissions(dir.Path(), fs::perms::all | fs::perms::sticky_bit);
   if (f.prepare) f.prepare(dir);
-  const Snapshot before = Take(dir);
+  const Snapshot before = Take(dir.Path());
 
   std::map<std::string, std::string> pages;
   for (const auto& [name, bytes] : f.changed) {
-    if (bytes == kNewPage && !pages.count(kNewPage)) pages[kNewPage] = PageOf(dir, f.args);
+    if (bytes == kNewPage && !pages.count(kNewPage)) pages[kNewPage] = PageOf(dir.Path(), f.args);
     if (bytes == kAlongsidePage && !pages.count(kAlongsidePage))
-      pages[kAlongsidePage] = PageOf(dir, f.alongside);
+      pages[kAlongsidePage] = PageOf(dir.Path(), f.alongside);
   }
 
   std::function<void()> inChild = [&f, user] {
@@ -465,7 +625,7 @@ void RunFault(const Fault& f) {
   // pipe, and only the first part of it: the page is begun, and the build
   // waits for the rest of the source until the signal comes.
   int feed[2] = {-1, -1};
-  if (f.killWith) {
+  if (f.killWith && !f.lockHeld) {
     ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
     const std::string part = Talk(200).substr(0, 3000);
     ASSERT_EQ(::write(feed[1], part.data(), part.size()), static_cast<ssize_t>(part.size()));
@@ -478,9 +638,18 @@ void RunFault(const Fault& f) {
 
   for (int round = 0; round < f.rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
-    StartedProgram program(GLENVOR_BUILD, f.args, dir.Path(), {}, inChild);
+    // Another program's lock on the folder, as flock gives it.
+    const int lock =
+        f.lockHeld ? ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (f.lockHeld) {
+      ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    }
+    StartedProgram program(GLENVOR_BUILD, f.args, dir.Path(), {.input = "", .env = f.env}, inChild);
     std::optional<ProgramRun> alongside;
-    if (f.killWith) {
+    if (f.killWith && f.lockHeld) {
+      WaitForErr(program, kWaiting);
+      ::kill(program.Pid(), f.killWith);
+    } else if (f.killWith) {
       ::close(feed[0]);
       WaitForThePage(program.Pid(), dir.Path());
       ::kill(program.Pid(), f.killWith);
@@ -488,6 +657,7 @@ void RunFault(const Fault& f) {
       alongside = RunProgram(GLENVOR_BUILD, f.alongside, dir.Path());
     }
     const ProgramRun r = program.Finish(120);
+    if (lock >= 0) ::close(lock);
     if (feed[1] >= 0) ::close(feed[1]);
     ASSERT_FALSE(r.timedOut) << "still running after the time allowed";
     EXPECT_EQ(r.status, f.status) << r.err;
@@ -505,7 +675,7 @@ void RunFault(const Fault& f) {
       EXPECT_EQ(alongside->err, f.err);
     }
 
-    const Snapshot after = Take(dir);
+    const Snapshot after = Take(dir.Path());
     Snapshot want = before;
     for (const auto& [name, bytes] : f.changed) {
       // A new file may have any mode; a replaced page keeps its own, and a
@@ -514,6 +684,8 @@ void RunFault(const Fault& f) {
       if (before.count(name)) e.mode = before.at(name).mode;
       const std::string page = ChangeFileExt(name, ".htm");
       if (name != page && before.count(page)) e.mode = before.at(page).mode;
+      if (f.modes.count(name))
+        e.mode = f.modes.at(name) == kDefaultMode ? DefaultMode() : f.modes.at(name);
       e.bytes = pages.count(bytes) ? pages[bytes] : bytes;
       want[name] = e;
     }
@@ -541,10 +713,11 @@ class FaultTable : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(FaultTable, EveryFileAsItShouldBe) { RunFault(Faults()[GetParam()]); }
 
-std::string RowName(const ::testing::TestParamInfo<std::size_t>& info) {
+// A row's text as a test name: its words run together, each capitalised.
+std::string CamelCase(const std::string& what) {
   std::string name;
   bool upper = true;
-  for (const char c : std::string(Faults()[info.param].what)) {
+  for (const char c : what) {
     if (std::isalnum(static_cast<unsigned char>(c))) {
       name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
       upper = false;
@@ -555,7 +728,175 @@ std::string RowName(const ::testing::TestParamInfo<std::size_t>& info) {
   return name;
 }
 
+std::string RowName(const ::testing::TestParamInfo<std::size_t>& info) {
+  return CamelCase(Faults()[info.param].what);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rows, FaultTable, ::testing::Range<std::size_t>(0, Faults().size()),
                          RowName);
+
+}  // namespace
+
+namespace {
+
+// A file system without hard links (exFAT, FAT: USB sticks, some network
+// and FUSE file systems): the old page and the older backup stay until the
+// new page is complete, a page stands at every moment, and a failed build
+// leaves every file as it was. Each case runs with the links failed by the
+// shim on the ordinary disk, and on a real exFAT file system where the
+// machine allows mounting one.
+enum class Without { Shim, ExFat };
+
+// An exFAT image mounted through FUSE inside a test's folder, unmounted at
+// the end. Problem() tells why there is none.
+class ExFatMount {
+ public:
+  explicit ExFatMount(const TempDir& dir) : image_(dir.Path("exfat.img")), at_(dir.Path("mnt")) {
+    if (::geteuid() != 0) {
+      problem_ = "mounting needs root";
+      return;
+    }
+    fs::create_directory(at_);
+    { std::ofstream(image_).flush(); }
+    fs::resize_file(image_, 32 << 20);
+    if (!Ran("/usr/sbin/mkfs.exfat", {image_})) return;
+    const ProgramRun loop = RunProgram("/usr/sbin/losetup", {"-f", "--show", image_}, "/");
+    if (loop.status != 0) {
+      problem_ = "no loop device: " + loop.err;
+      return;
+    }
+    loop_ = loop.out.substr(0, loop.out.find('\n'));
+    if (!Ran("/usr/sbin/mount.exfat-fuse", {loop_, at_})) return;
+    mounted_ = true;
+    // Nothing is put there unless it is the FUSE file system: else the
+    // files would land on the disk the test runs on.
+    const ProgramRun type = RunProgram("/usr/bin/stat", {"-f", "-c", "%T", at_}, "/");
+    if (type.out != "fuseblk\n") problem_ = "the mount is " + type.out;
+  }
+  ~ExFatMount() {
+    if (mounted_) RunProgram("/usr/bin/umount", {at_}, "/");
+    if (!loop_.empty()) RunProgram("/usr/sbin/losetup", {"-d", loop_}, "/");
+  }
+  ExFatMount(const ExFatMount&) = delete;
+  ExFatMount& operator=(const ExFatMount&) = delete;
+
+  const std::string& Problem() const { return problem_; }
+  const std::string& Path() const { return at_; }
+
+ private:
+  bool Ran(const std::string& program, const std::vector<std::string>& args) {
+    const ProgramRun r = RunProgram(program, args, "/");
+    if (r.status != 0) problem_ = program + ": " + r.err;
+    return r.status == 0;
+  }
+
+  std::string image_, at_, loop_, problem_;
+  bool mounted_ = false;
+};
+
+struct NoLinkCase {
+  const char* what;
+  std::vector<std::string> env = {};  // more for the shim
+  rlim_t fileLimit = 0;
+  bool killAtCommit = false;  // kill -9 just as the new page goes in
+  int status = 0;
+  std::string err = "";
+  std::map<std::string, std::string> changed = {};
+};
+
+const NoLinkCase kNoLinkCases[] = {
+    {.what = "a build", .changed = {{"talk.htm", kNewPage}, {"talk.BAK", kOldPage}}},
+    {.what = "a disk that fills while the page is written",
+     .fileLimit = 4096,
+     .status = 1,
+     .err = "glenvor-build: talk.txt: Cannot create file talk.htm (File too large)\n"},
+    {.what = "kill -9 as the new page goes in",
+     .env = {"STOP_RENAME_TO=talk.htm"},
+     .killAtCommit = true,
+     .status = -1},
+    {.what = "a backup that cannot be made",
+     .env = {"FAIL_RENAME_TO=talk.BAK:" + std::to_string(EIO)},
+     .err = kKeptAside,
+     .changed = {{"talk.htm", kNewPage}, {"talk.htm.1", kOldPage}}},
+};
+
+class WithoutLinks : public ::testing::TestWithParam<std::tuple<Without, std::size_t>> {};
+
+TEST_P(WithoutLinks, OldFilesStayUntilTheNewPageIsComplete) {
+  const auto [without, index] = GetParam();
+  const NoLinkCase& c = kNoLinkCases[index];
+  const TempDir dir;
+  std::optional<ExFatMount> mount;
+  std::string folder = dir.Path();
+  std::vector<std::string> env = {"LD_PRELOAD="s + FAULT_CALLS};
+  if (without == Without::ExFat) {
+    mount.emplace(dir);
+    if (!mount->Problem().empty()) GTEST_SKIP() << "no exFAT here: " << mount->Problem();
+    folder = mount->Path();
+  } else {
+    env.push_back("FAIL_LINKS=1");
+  }
+  env.insert(env.end(), c.env.begin(), c.env.end());
+  for (const auto& [name, bytes] : std::map<std::string, std::string>{{"talk.txt", Talk(200)},
+                                                                      {"style", kStyle},
+                                                                      {"template", kTemplate},
+                                                                      {"talk.htm", kOldPage},
+                                                                      {"talk.BAK", kOlderPage}})
+    WriteFileBytes(folder + "/" + name, bytes);
+  const Snapshot before = Take(folder);
+
+  const auto limit = [&c] {
+    if (!c.fileLimit) return;
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit l{c.fileLimit, c.fileLimit};
+    ::setrlimit(RLIMIT_FSIZE, &l);
+  };
+  StartedProgram program(GLENVOR_BUILD, {"talk.txt"}, folder, {.input = "", .env = env}, limit);
+  if (c.killAtCommit) {
+    int st = 0;
+    ASSERT_EQ(::waitpid(program.Pid(), &st, WUNTRACED), program.Pid());
+    ASSERT_TRUE(WIFSTOPPED(st));
+    // The moment before the new page goes in: the old files stand.
+    const Snapshot now = Take(folder);
+    ASSERT_TRUE(now.count("talk.htm")) << "no page at this moment";
+    EXPECT_EQ(now.at("talk.htm").bytes, kOldPage);
+    EXPECT_EQ(now.at("talk.BAK").bytes, kOlderPage);
+    ::kill(program.Pid(), SIGKILL);
+  }
+  const ProgramRun r = program.Finish(120);
+  ASSERT_FALSE(r.timedOut);
+  EXPECT_EQ(r.status, c.status) << r.err;
+  if (!c.killAtCommit) {
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, c.status == 0 ? "Done : talk.htm\n" : "");
+  }
+
+  Snapshot want = before;
+  for (const auto& [name, bytes] : c.changed)
+    want[name] = {'f', 0, bytes == kNewPage ? PageOf(folder, {"talk.txt"}) : bytes};
+  Snapshot after = Take(folder);
+  // A kill -9 gives no chance to remove a named temporary file.
+  if (c.killAtCommit)
+    std::erase_if(after,
+                  [](const auto& e) { return e.first[0] == '.' && e.first.ends_with(".tmp"); });
+  std::vector<std::string> wantNames, afterNames;
+  for (const auto& [name, e] : want) wantNames.push_back(name);
+  for (const auto& [name, e] : after) afterNames.push_back(name);
+  EXPECT_EQ(afterNames, wantNames);
+  for (const auto& [name, e] : want)
+    if (after.count(name)) {
+      EXPECT_TRUE(after.at(name).bytes == e.bytes) << name << " holds\n"
+                                                   << Shown(after.at(name).bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WithoutLinks,
+                         ::testing::Combine(::testing::Values(Without::Shim, Without::ExFat),
+                                            ::testing::Range<std::size_t>(0,
+                                                                          std::size(kNoLinkCases))),
+                         [](const ::testing::TestParamInfo<WithoutLinks::ParamType>& c) {
+                           return (std::get<0>(c.param) == Without::Shim ? "Shim_" : "ExFat_") +
+                                  CamelCase(kNoLinkCases[std::get<1>(c.param)].what);
+                         });
 
 }  // namespace

@@ -41,6 +41,8 @@ class StartedProgram {
   pid_t Pid() const { return pid_; }
   // What it wrote to standard error so far.
   std::string ErrSoFar() const;
+  // The file that takes its standard error (for a watch on its writes).
+  int ErrDescriptor() const { return err_; }
   // Waits for its end; after `limitSeconds` (when not 0) it is killed and
   // the run marked as timed out.
   ProgramRun Finish(int limitSeconds = 0);

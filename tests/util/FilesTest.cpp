@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -111,6 +114,76 @@ TEST(Files, AFolderLockMakesOthersWait) {
   EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   ::close(other);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{});  // nothing added
+}
+
+// The kernel's rule for sticky folders anyone may write, for each link of
+// a chain. Run as root: "other" is the user nobody.
+TEST(Files, LinksInSharedFoldersAreFollowedByTheKernelsRule) {
+  const passwd* nobody = ::getpwnam("nobody");
+  if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and the user nobody";
+  const uid_t me = ::geteuid(), other = nobody->pw_uid;
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    uid_t folderOwner, linkOwner;
+    bool followed;
+  };
+  const Case cases[] = {
+      {"another user's link in a shared folder", 01777, me, other, false},
+      {"the user's own link there", 01777, other, me, true},
+      {"the folder owner's link there", 01777, other, other, true},
+      {"sticky, but not everyone may write", 01775, me, other, true},
+      {"everyone may write, but not sticky", 0777, me, other, true},
+  };
+  for (const Case& c : cases) {
+    const test::TempDir dir;
+    const std::string shared = dir.Path("shared");
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, static_cast<gid_t>(-1)), 0);
+    dir.Put("target", "x");
+    fs::create_symlink(dir.Path("target"), shared + "/link");
+    ASSERT_EQ(::lchown((shared + "/link").c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+    EXPECT_EQ(MayFollowLink(shared + "/link"), c.followed) << c.what;
+    // Reached through a link of the user's own in a plain folder: the same.
+    fs::create_symlink(shared + "/link", dir.Path("mine"));
+    EXPECT_EQ(MayFollowLink(dir.Path("mine")), c.followed) << c.what << ", through a chain";
+    EXPECT_TRUE(MayFollowLink(dir.Path("target"))) << "no link";
+  }
+}
+
+TEST(Files, OnlyTheUsersOwnPermissionBitsArePassedOn) {
+  struct stat old {};
+  old.st_uid = ::geteuid();
+  old.st_mode = S_IFREG | 06777;
+  EXPECT_EQ(InheritedMode(old), std::optional<mode_t>(0777));
+  old.st_mode = S_IFREG | 01640;
+  EXPECT_EQ(InheritedMode(old), std::optional<mode_t>(0640));
+  old.st_uid = ::geteuid() + 1;
+  EXPECT_EQ(InheritedMode(old), std::nullopt);
+}
+
+TEST(Files, AFolderLockWaitIsBoundedAndTellsItsTime) {
+  const test::TempDir dir;
+  const int other = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  std::vector<std::chrono::milliseconds> told;
+  {
+    const FolderLock lock(dir.Path(), std::chrono::milliseconds(50),
+                          [&](std::chrono::milliseconds waited) { told.push_back(waited); });
+    EXPECT_FALSE(lock.Held());
+  }
+  ASSERT_FALSE(told.empty());
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_LT(told.back(), std::chrono::milliseconds(50));
+  // Let go while waiting: taken, and held until the object goes.
+  {
+    const FolderLock lock(dir.Path(), std::chrono::seconds(30),
+                          [&](std::chrono::milliseconds) { ::flock(other, LOCK_UN); });
+    EXPECT_TRUE(lock.Held());
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  }
+  ::close(other);
 }
 
 }  // namespace

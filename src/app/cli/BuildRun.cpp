@@ -194,6 +194,9 @@ class BuildSession {
     callbacks.ProcessMessages = [] {
       if (InterruptRequested()) throw Interrupted{};
     };
+    callbacks.Waiting = [&](const std::string& m) {
+      if (!cl_.Quiet) tell(m);
+    };
 
     const BuildResult result = BuildPresentation(*lines, request, callbacks);
     if (InterruptRequested()) throw Interrupted{};

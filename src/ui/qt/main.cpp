@@ -91,6 +91,9 @@ QString Caption(const std::string& text) {
   return ShowBytes(text).replace('&', QStringLiteral("&&"));
 }
 
+// Thrown out of the build when Quit is pressed during it.
+struct BuildStopped {};
+
 }  // namespace
 
 TfMain::TfMain(qt::MainServices services, QWidget* parent)
@@ -561,12 +564,25 @@ void TfMain::buCreateClick() {
   const std::string target = OutputPath;
   const std::string source = sourcePath_;
 
-  const BuilderCallbacks callbacks{services_, qt::BusyCursor, qt::ProcessMessages};
+  // Quit stops the build where it is (also while it waits for another
+  // program's folder lock), leaving every file as it was.
+  const BuilderCallbacks callbacks{services_,
+                                   qt::BusyCursor,
+                                   [this] {
+                                     qt::ProcessMessages();
+                                     if (quitDuringBuild_) throw BuildStopped{};
+                                   },
+                                   {}};  // a wait needs no words here: the busy cursor shows it
 
   BuildResult result;
   try {
     BufferLineSource lines(*bytes);
     result = BuildPresentation(lines, request, callbacks);
+  } catch (const BuildStopped&) {
+    building_ = false;
+    quitDuringBuild_ = false;
+    close();
+    return;
   } catch (const std::exception& e) {
     result.Outcome = BuildOutcome::Failure;
     result.Error = e.what();
@@ -598,7 +614,12 @@ void TfMain::OpenFolder() {
     services_.OpenUrl(QUrl::fromLocalFile(QFile::decodeName(FolderOf(donePage_).c_str())));
 }
 
-void TfMain::bucancelClick() { close(); }
+void TfMain::bucancelClick() {
+  if (building_)
+    quitDuringBuild_ = true;  // the build stops at its next step and closes the window
+  else
+    close();
+}
 
 bool TfMain::OpenStartFile(const std::string& path) {
   std::string problem = StartFileProblem(path);

@@ -205,6 +205,7 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   std::set<std::string> toldNotUtf8_;
   bool filePicked_ = false;
   bool building_ = false;
+  bool quitDuringBuild_ = false;  // Quit pressed while a build runs: it stops, then the window goes
   bool activated_ = false;
   bool destroyed_ = false;
   // What was last drawn on the window's own surface; none is plain white.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -760,6 +762,54 @@ TEST_F(MainWindowTest, CreateCannotStartTwice) {
   EXPECT_EQ(std::count(calls_.begin(), calls_.end(), Call{"prompt", "Delay"}), 1);
   EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + Path("birds.htm"));
   EXPECT_TRUE(w.buCreate->isEnabled());
+}
+
+TEST_F(MainWindowTest, QuitWhileWaitingForTheFolderStopsTheBuild) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("birds.txt", kSource);
+  Write("birds.htm", "old page");
+  TfMain& w = Start();
+  Pick("birds.txt");
+  // Another program holds the folder's lock (flock conflicts between two
+  // opens, also within one process).
+  const fs::path folder = fs::canonical(root_);
+  const int holder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  // The build waits with the folder open a second time; events still run,
+  // so a timer sees that, and Quit is pressed.
+  const auto waitsOnTheFolder = [&] {
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+      std::error_code ec;
+      if (fd.path().filename() != std::to_string(holder) &&
+          fs::read_symlink(fd.path(), ec) == folder)
+        return true;
+    }
+    return false;
+  };
+  bool busy = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!waitsOnTheFolder()) return;
+    look.stop();
+    busy =
+        QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    QTest::mouseClick(w.bucancel, Qt::LeftButton);
+  });
+  look.start(0);
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  ::close(holder);
+
+  EXPECT_TRUE(busy);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(ReadFileBytes(Path("birds.htm")), "old page");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(root_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"birds.htm", "birds.txt", "style", "template"}));
+  EXPECT_TRUE(
+      std::none_of(calls_.begin(), calls_.end(), [](const Call& c) { return c.kind == "error"; }));
 }
 
 TEST_F(MainWindowTest, APickDuringCreateDoesNotReachTheBuild) {
