@@ -306,6 +306,12 @@ const std::vector<Fault>& Faults() {
        .err = "glenvor-build: " + kBrokenName +
               ".txt: its options are not remembered: its name holds a line break\n",
        .changed = {{kBrokenName + ".htm", kNewPage}}},
+      {.what = "a source name holding an equals sign",
+       .prepare = [](const TempDir& d) { d.Put("a=b.txt", Talk(50)); },
+       .args = {"--settings", "s.conf", "a=b.txt"},
+       .out = "Done : a=b.htm\n",
+       .err = "glenvor-build: a=b.txt: its options are not remembered: its name holds \"=\"\n",
+       .changed = {{"a=b.htm", kNewPage}}},
   };
   return faults;
 }

@@ -41,6 +41,10 @@ void Tell(const std::string& about, const std::string& message) {
   std::cerr << text << std::flush;
 }
 
+bool HoldsLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
+
 std::string WithReason(const std::string& message, int error) {
   return error ? message + " (" + std::strerror(error) + ")" : message;
 }
@@ -207,7 +211,8 @@ class BuildSession {
         if (result.FirstNonUtf8Line && !cl_.Quiet)
           tell(NotUtf8Message(job.FromStdin() ? "" : job.Source, result.FirstNonUtf8Line));
         if (result.OptionsNotRemembered && !cl_.Quiet)
-          tell("its options are not remembered: its name holds a line break");
+          tell(std::string("its options are not remembered: its name holds ") +
+               (HoldsLineBreak(job.BaseName) ? "a line break" : "\"=\""));
         break;
       case BuildOutcome::Failure:
         tell(WithReason(result.Error, result.ErrorNumber));
