@@ -70,12 +70,13 @@ struct Fault {
   std::function<void(const TempDir&)> prepare = {};
   std::vector<std::string> args = {"talk.txt"};
   // How it runs.
-  bool asNobody = false;                    // as a user who is not root
-  bool needsRoot = false;                   // makes a device node
-  rlim_t fileLimit = 0;                     // bytes a file may grow to; 0: no limit
-  rlim_t memoryLimit = 0;                   // bytes of address space; 0: no limit
-  int killWith = 0;                         // sent once the page is being written
-  std::vector<std::string> alongside = {};  // a second build at the same time
+  bool asNobody = false;                     // as a user who is not root
+  bool needsRoot = false;                    // makes a device node
+  rlim_t fileLimit = 0;                      // bytes a file may grow to; 0: no limit
+  rlim_t memoryLimit = 0;                    // bytes of address space; 0: no limit
+  int killWith = 0;                          // sent once the page is being written
+  std::string stdoutTo = "", stderrTo = "";  // a file of the folder taking the stream
+  std::vector<std::string> alongside = {};   // a second build at the same time
   int rounds = 1;
   // What comes out.
   int status = 0;
@@ -306,6 +307,44 @@ const std::vector<Fault>& Faults() {
        .err = "glenvor-build: " + kBrokenName +
               ".txt: its options are not remembered: its name holds a line break\n",
        .changed = {{kBrokenName + ".htm", kNewPage}}},
+      {.what = "the settings file a link to nothing",
+       .prepare = [](const TempDir& d) { fs::create_symlink("missing.conf", d.Path("link.conf")); },
+       .args = {"--settings", "link.conf", "talk.txt"},
+       .status = 1,
+       .err = "glenvor-build: Warning\nThe configuration file \"link.conf\" cannot be found\n"
+              "glenvor-build: the settings cannot be written: Cannot create file link.conf (a "
+              "link to a file that does not exist)\n",
+       .changed = kBuilt},
+
+      // Standard output and error on a full disk (a private node like
+      // /dev/full): what could not be told fails the run.
+      {.what = "Done told to a full disk",
+       .prepare = [](const TempDir& d) { Device(d, "full", 7); },
+       .needsRoot = true,
+       .stdoutTo = "full",
+       .status = 1,
+       .out = "",
+       .err = "glenvor-build: standard output cannot be written\n",
+       .changed = kBuilt},
+      {.what = "the help told to a full disk",
+       .prepare = [](const TempDir& d) { Device(d, "full", 7); },
+       .args = {"--help"},
+       .needsRoot = true,
+       .stdoutTo = "full",
+       .status = 1,
+       .out = "",
+       .err = "glenvor-build: standard output cannot be written\n"},
+      {.what = "an alert told to a full disk",
+       .prepare =
+           [](const TempDir& d) {
+             Device(d, "full", 7);
+             d.Put("talk.txt", Repeat("a line of a heading\r\n", 10) + "S\r\nT\r\n");
+           },
+       .needsRoot = true,
+       .stderrTo = "full",
+       .status = 1,
+       .changed = kBuilt},
+
       {.what = "a source name holding an equals sign",
        .prepare = [](const TempDir& d) { d.Put("a=b.txt", Talk(50)); },
        .args = {"--settings", "s.conf", "a=b.txt"},
@@ -442,7 +481,15 @@ void RunFault(const Fault& f) {
       pages[kAlongsidePage] = PageOf(dir, f.alongside);
   }
 
-  std::function<void()> inChild = [&f, user] {
+  // Opened before the fork: the child only puts them in place.
+  std::map<int, int> streams;
+  for (const auto& [fd, name] : {std::pair{1, f.stdoutTo}, std::pair{2, f.stderrTo}}) {
+    if (name.empty()) continue;
+    streams[fd] = ::open(dir.Path(name).c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(streams[fd], 0) << name;
+  }
+  std::function<void()> inChild = [&f, user, &streams] {
+    for (const auto& [fd, file] : streams) ::dup2(file, fd);
     if (f.fileLimit) {
       ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead
       const rlimit limit{f.fileLimit, f.fileLimit};
@@ -531,6 +578,7 @@ void RunFault(const Fault& f) {
                                         << Shown(e.bytes);
     }
   }
+  for (const auto& [fd, file] : streams) ::close(file);
 }
 
 class FaultTable : public ::testing::TestWithParam<std::size_t> {};
