@@ -139,10 +139,12 @@ class BuildSession {
         due.clear();
         ReapPrograms();
         while (due.empty() && !InterruptRequested()) {
-          std::vector<std::string> lost;
-          const std::set<int> changed = watcher->Wait(debounce.Wait(WatchClock::now()), lost);
-          for (const auto& folder : lost)
-            Tell(folder, "the folder is gone; its files are no longer watched");
+          FolderWatcher::News news;
+          const std::set<int> changed = watcher->Wait(debounce.Wait(WatchClock::now()), news);
+          for (const auto& folder : news.Lost)
+            Tell(folder, "the folder is gone; its files are watched again when it comes back");
+          for (const auto& folder : news.Back)
+            Tell(folder, "the folder is back; its files are watched again");
           debounce.Add(WatchClock::now(), changed);
           if (debounce.Due(WatchClock::now())) due = debounce.Take();
         }
