@@ -33,6 +33,7 @@
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
+#include "util/LineList.h"
 #include "util/Paths.h"
 
 using namespace glenvor;
@@ -601,5 +602,77 @@ std::string RowName(const ::testing::TestParamInfo<std::size_t>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, FaultTable, ::testing::Range<std::size_t>(0, Faults().size()),
                          RowName);
+
+}  // namespace
+
+// Two programs, one settings file: each save keeps what the other stored.
+namespace {
+
+std::string OptionsOf(const std::string& base, bool showAll, bool autoOn) {
+  return base + "ShowAll=" + (showAll ? "TRUE" : "FALSE") + "\r\n" + base +
+         "Auto=" + (autoOn ? "TRUE" : "FALSE") + "\r\n" + base + "TabClr=14671839\r\n" + base +
+         "SlideClr=12582911\r\n";
+}
+
+// Waits until the program `pid` waits for a lock (the kernel lists such a
+// request as "-> FLOCK ... WRITE <pid>"), or has ended.
+bool WaitsForALock(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& line : SplitLines(ReadFileBytes("/proc/locks")))
+      if (line.find("-> FLOCK") != std::string::npos &&
+          line.find(" WRITE " + std::to_string(pid) + " ") != std::string::npos)
+        return true;
+    if (!fs::exists("/proc/" + std::to_string(pid) + "/fd")) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+TEST(SharedSettings, ASaveStoppedBetweenReadingAndWritingKeepsTheOthersKeys) {
+  const TempDir dir;
+  dir.Put("talk.txt", Talk(20));
+  dir.Put("style", kStyle);
+  dir.Put("template", kTemplate);
+  // In a folder of its own, so that only the settings save waits for the
+  // lock held here, not the page.
+  dir.Put("conf/s.conf", kSettings);
+  std::optional<FolderLock> held(std::in_place, dir.Path("conf"));
+  StartedProgram build(GLENVOR_BUILD, {"--settings", "conf/s.conf", "talk.txt"}, dir.Path());
+  EXPECT_TRUE(WaitsForALock(build.Pid())) << build.ErrSoFar();
+  // Another program's save while this one waits: a key and a comment.
+  const std::string theirs = kSettings + "; theirs\r\n" + OptionsOf("other", true, true);
+  dir.Put("conf/s.conf", theirs);
+  held.reset();
+  const ProgramRun r = build.Finish(120);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.Get("conf/s.conf"), theirs + OptionsOf("talk", false, false));
+}
+
+TEST(SharedSettings, TwoHundredPairsOfSavesAtOnceLoseNothing) {
+  const TempDir dir;
+  dir.Put("a.txt", Talk(20));
+  dir.Put("b.txt", Talk(20));
+  dir.Put("style", kStyle);
+  dir.Put("template", kTemplate);
+  const std::string a = OptionsOf("a", true, false), b = OptionsOf("b", false, true);
+  int lost = 0;
+  for (int pair = 0; pair < 200; ++pair) {
+    dir.Put("s.conf", kSettings);
+    StartedProgram first(GLENVOR_BUILD, {"--settings", "s.conf", "--show-all", "a.txt"},
+                         dir.Path());
+    StartedProgram second(GLENVOR_BUILD, {"--settings", "s.conf", "--auto", "5", "b.txt"},
+                          dir.Path());
+    const ProgramRun r1 = first.Finish(120), r2 = second.Finish(120);
+    ASSERT_EQ(r1.status, 0) << r1.err;
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    const std::string got = dir.Get("s.conf");
+    if (got != kSettings + a + b && got != kSettings + b + a) {
+      ++lost;
+      ADD_FAILURE() << "pair " << pair << ":\n" << got;
+    }
+    if (lost > 3) break;
+  }
+}
 
 }  // namespace
