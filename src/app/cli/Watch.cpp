@@ -29,6 +29,10 @@ std::string FolderKey(const std::string& path) {
 constexpr std::uint32_t kEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
                                   IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_CREATE |
                                   IN_ONLYDIR;
+// A folder watched only for the folders in it coming and going: files
+// written there do not wake the watcher.
+constexpr std::uint32_t kAboveEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ONLYDIR;
 
 }  // namespace
 
@@ -101,7 +105,7 @@ FolderWatcher::FolderWatcher(const WatchList& list) : list_(list) {
         folder == "." ? std::filesystem::path(start_) : std::filesystem::path(start_) / folder;
     std::string path = absolute.lexically_normal().string();
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const int wd = Add(path);
+    const int wd = Add(path, kEvents);
     if (wd < 0) {
       const int error = errno;
       ::close(fd_);
@@ -118,10 +122,13 @@ FolderWatcher::~FolderWatcher() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int FolderWatcher::Add(const std::string& path) {
-  if (const auto w = watches_.find(path); w != watches_.end()) return w->second;
-  const int wd = ::inotify_add_watch(fd_, path.c_str(), kEvents);
+int FolderWatcher::Add(const std::string& path, std::uint32_t events) {
+  const auto w = watches_.find(path);
+  if (w != watches_.end() && (events_[w->second] & events) == events) return w->second;
+  // A folder watched already gets the events asked for now as well.
+  const int wd = ::inotify_add_watch(fd_, path.c_str(), events | IN_MASK_ADD);
   if (wd < 0) return wd;
+  events_[wd] |= events;
   // Two names of one folder share one watch.
   paths_[wd].insert(path);
   watches_[path] = wd;
@@ -137,6 +144,7 @@ void FolderWatcher::Drop(const std::string& path) {
   paths.erase(path);
   if (paths.empty()) {
     paths_.erase(wd);
+    events_.erase(wd);
     ::inotify_rm_watch(fd_, wd);
   }
 }
@@ -157,7 +165,7 @@ void FolderWatcher::Rewatch(News& news, std::set<int>& jobs) {
   std::set<std::string> needed;
   for (auto& w : wanted_) {
     if (w.wd < 0 && isFolder(w.path)) {
-      w.wd = Add(w.path);
+      w.wd = Add(w.path, kEvents);
       if (w.wd >= 0) {
         news.Back.push_back(Shown(w));
         // What changed while it was away is not known: build all its files.
@@ -170,7 +178,8 @@ void FolderWatcher::Rewatch(News& news, std::set<int>& jobs) {
     // exists: it tells of the folder (or the next one down) being made.
     std::filesystem::path above = std::filesystem::path(w.path).parent_path();
     while (above.has_relative_path() && !isFolder(above.string())) above = above.parent_path();
-    if (above.string() != w.path && Add(above.string()) >= 0) needed.insert(above.string());
+    if (above.string() != w.path && Add(above.string(), kAboveEvents) >= 0)
+      needed.insert(above.string());
   }
   std::vector<std::string> unneeded;
   for (const auto& [path, wd] : watches_)
@@ -214,6 +223,7 @@ std::set<int> FolderWatcher::Wait(std::optional<std::chrono::milliseconds> timeo
       if (event->mask & IN_IGNORED) {
         // The kernel let go of it: the folder is gone (or unmounted).
         paths_.erase(watch);
+        events_.erase(event->wd);
         for (const auto& path : paths) watches_.erase(path);
         for (auto& w : wanted_)
           if (w.wd == event->wd) {

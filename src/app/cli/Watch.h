@@ -8,6 +8,7 @@
 // when it is made again.
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -89,7 +90,7 @@ class FolderWatcher {
     int wd = -1;       // while watched
   };
 
-  int Add(const std::string& path);
+  int Add(const std::string& path, std::uint32_t events);
   void Drop(const std::string& path);
   // Watches every wanted folder that exists and, above each, its parent or
   // the nearest folder that exists; drops the watches no longer needed.
@@ -102,6 +103,7 @@ class FolderWatcher {
   std::vector<Wanted> wanted_;
   std::map<int, std::set<std::string>> paths_;  // watch -> the paths it stands for
   std::map<std::string, int> watches_;          // path -> watch
+  std::map<int, std::uint32_t> events_;         // watch -> the events asked for
 };
 
 }  // namespace glenvor::cli
