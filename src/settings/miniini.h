@@ -59,7 +59,8 @@ std::string SettingsFilePath(const std::string& fileName, const std::string& pro
 // again every key this store wrote since it read the file or last saved,
 // and replaces the file whole; lines, comments and keys of others stay.
 // With no other program, the file is what writing the lines in memory
-// would give.
+// would give. Only writes through WriteString (and the typed writers on
+// it) are saved: lines changed directly in the list are not.
 class TMiniIni : public LineList, public KeyValueStore {
  public:
   // Shows the missing-file warning (the Information dialog in the window
