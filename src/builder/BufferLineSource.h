@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "builder/LineSource.h"
+#include "util/LineSplit.h"
 
 namespace glenvor {
 
@@ -14,11 +15,15 @@ class BufferLineSource final : public LineSource {
   // `bytes` must stay alive and unchanged while lines are read.
   explicit BufferLineSource(std::string_view bytes) : all_(bytes), rest_(bytes) {}
   bool Next(std::string_view& line) override;
-  void Rewind() override { rest_ = all_; }
+  void Rewind() override {
+    rest_ = all_;
+    splitter_.Reset();
+  }
 
  private:
   std::string_view all_;
   std::string_view rest_;
+  LineSplitter splitter_;
 };
 
 }  // namespace glenvor

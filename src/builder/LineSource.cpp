@@ -1,6 +1,5 @@
 #include "builder/LineSource.h"
 
-#include "builder/ByteScan.h"
 #include "util/Files.h"
 
 #include <fcntl.h>
@@ -19,94 +18,43 @@ bool LinesSource::Next(std::string_view& line) {
   return true;
 }
 
-FileLineSource::FileLineSource(const std::string& path, std::size_t chunk)
-    : path_(path), chunk_(chunk ? chunk : 1) {
-  fd_ = OpenRegularFile(path);
-  try {
-    buffer_ = std::make_unique<char[]>(chunk_);
-  } catch (...) {
-    ::close(fd_);
-    throw;
-  }
+bool LineSource::Next(ByteBuffer& line) {
+  std::string_view view;
+  if (!Next(view)) return false;
+  line.Assign(view);
+  return true;
 }
 
+FileLineSource::FileLineSource(const std::string& path, std::size_t chunk)
+    : FileLineSource(OpenRegularFile(path), path, chunk, true) {}
+
 FileLineSource::FileLineSource(int fd, std::string name, std::size_t chunk)
-    : path_(std::move(name)), fd_(fd), ownsFd_(false), chunk_(chunk ? chunk : 1) {
+    : FileLineSource(fd, name, chunk, false) {}
+
+FileLineSource::FileLineSource(int fd, const std::string& path, std::size_t chunk, bool owns) try
+    : path_(path), fd_(fd), ownsFd_(owns), reader_(fd, path, chunk) {
   // A regular file can be read again from here; a pipe or a terminal not.
   struct stat st {};
   start_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? ::lseek(fd_, 0, SEEK_CUR) : -1;
-  buffer_ = std::make_unique<char[]>(chunk_);
+} catch (...) {
+  if (owns) ::close(fd);
 }
 
 FileLineSource::~FileLineSource() {
   if (fd_ >= 0 && ownsFd_) ::close(fd_);
 }
 
-bool FileLineSource::Fill() {
-  if (eof_) return false;
-  for (;;) {
-    const ssize_t got = ::read(fd_, buffer_.get(), chunk_);
-    if (got > 0) {
-      pos_ = 0;
-      len_ = static_cast<std::size_t>(got);
-      return true;
-    }
-    if (got == 0) {
-      eof_ = true;
-      return false;
-    }
-    if (errno != EINTR) throw FileError("Cannot open file " + path_, errno);
-  }
-}
-
 void FileLineSource::Rewind() {
   if (start_ < 0) throw FileError("Cannot open file " + path_, ESPIPE);
   if (::lseek(fd_, start_, SEEK_SET) != start_) throw FileError("Cannot open file " + path_, errno);
-  joined_.clear();
-  pos_ = len_ = 0;
-  eof_ = skipLf_ = false;
-}
-
-bool FileLineSource::Next(std::string_view& line) {
-  // A line within the buffer is handed out where it lies; one that runs over
-  // the end of the buffer is gathered in joined_.
-  bool started = false;
-  for (;;) {
-    if (pos_ == len_ && !Fill()) {
-      if (started) line = joined_;
-      return started;
-    }
-    const char* data = buffer_.get();
-    if (skipLf_) {
-      skipLf_ = false;
-      if (data[pos_] == '\n' && ++pos_ == len_) continue;
-    }
-    const char* hit = FindEither(data + pos_, data + len_, '\r', '\n');
-    const std::size_t p = static_cast<std::size_t>(hit - data);
-    const std::string_view piece(data + pos_, p - pos_);
-    if (p < len_) {
-      skipLf_ = *hit == '\r';
-      pos_ = p + 1;
-      if (started) {
-        joined_ += piece;
-        line = joined_;
-      } else {
-        line = piece;
-      }
-      return true;
-    }
-    if (!started) joined_.clear();
-    joined_ += piece;
-    pos_ = len_;
-    started = true;
-  }
+  reader_.Restart();
 }
 
 bool LookaheadSource::Has(std::size_t n) {
-  std::string_view line;
   while (ahead_.size() < n && !ended_) {
+    ByteBuffer line;
     if (in_.Next(line))
-      ahead_.emplace_back(line);
+      ahead_.push_back(std::move(line));
     else
       ended_ = true;
   }
@@ -141,9 +89,9 @@ void LookaheadSource::Rewind() {
 
 bool LookaheadSource::Next(std::string_view& line) {
   if (!ahead_.empty()) {
-    current_.swap(ahead_.front());
+    current_.Swap(ahead_.front());
     ahead_.pop_front();
-    line = current_;
+    line = current_.View();
     return true;
   }
   if (ended_) return false;

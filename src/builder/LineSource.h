@@ -13,6 +13,7 @@
 
 #include "util/Files.h"
 #include "util/LineList.h"
+#include "util/LineReader.h"
 
 namespace glenvor {
 
@@ -28,6 +29,14 @@ class LineSource {
   virtual void Rewind() = 0;
   // The file the lines come from, when they come from one.
   virtual std::optional<FileId> Identity() const { return std::nullopt; }
+  // As Next, into a buffer of the caller's: a source that gathered a long
+  // line hands it over without a copy.
+  virtual bool Next(ByteBuffer& line);
+  // After a Rewind and a second reading: the source changed between or
+  // during the two readings, so they may not agree.
+  virtual bool Changed() const { return false; }
+  // What stands for the source in messages; empty when it is not a file.
+  virtual std::string Name() const { return {}; }
 };
 
 // The lines of a list the caller keeps alive and unchanged while they are
@@ -44,8 +53,8 @@ class LinesSource final : public LineSource {
   std::size_t next_ = 0;
 };
 
-// The lines of a file, split as SplitLines splits (CR LF, lone CR, lone LF;
-// no empty line for a final break), bytes unchanged. A file named by its
+// The lines of a file, read by LineReader (split as SplitLines splits,
+// bytes unchanged, a change between two readings noticed). A file named by its
 // path is read only when it is a regular file: opening throws FileError as
 // OpenRegularFile does. A failed read throws "Cannot open file <path>" with
 // the errno.
@@ -59,26 +68,24 @@ class FileLineSource final : public LineSource {
   ~FileLineSource() override;
   FileLineSource(const FileLineSource&) = delete;
   FileLineSource& operator=(const FileLineSource&) = delete;
-  bool Next(std::string_view& line) override;
+  bool Next(std::string_view& line) override { return reader_.Next(line); }
+  bool Next(ByteBuffer& line) override { return reader_.Next(line); }
   bool CanRewind() const override { return start_ >= 0; }
   // Back to where the reading began.
   void Rewind() override;
   std::optional<FileId> Identity() const override { return IdOf(fd_); }
+  bool Changed() const override { return reader_.Changed(); }
+  std::string Name() const override { return path_; }
 
  private:
-  bool Fill();
+  // Opens `path` first, so the reader has its descriptor.
+  FileLineSource(int fd, const std::string& path, std::size_t chunk, bool owns);
 
   std::string path_;
   int fd_ = -1;
   bool ownsFd_ = true;
   off_t start_ = 0;  // where the reading began; -1 where it cannot go back
-  std::unique_ptr<char[]> buffer_;
-  std::size_t chunk_;
-  std::string joined_;  // a line that runs over the end of the buffer
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
-  bool eof_ = false;
-  bool skipLf_ = false;  // the last break was a CR: a LF right after it joins it
+  LineReader reader_;
 };
 
 // A source that cannot go back (a pipe) turned into one that can, once:
@@ -92,6 +99,8 @@ class ReplaySource final : public LineSource {
   // Once only.
   void Rewind() override;
   std::optional<FileId> Identity() const override { return in_.Identity(); }
+  // What was kept is read again: both readings see the same lines.
+  std::string Name() const override { return in_.Name(); }
 
  private:
   LineSource& in_;
@@ -110,11 +119,15 @@ class LookaheadSource final : public LineSource {
   bool CanRewind() const override { return in_.CanRewind(); }
   void Rewind() override;
   std::optional<FileId> Identity() const override { return in_.Identity(); }
+  bool Changed() const override { return in_.Changed(); }
+  std::string Name() const override { return in_.Name(); }
 
  private:
   LineSource& in_;
-  std::deque<std::string> ahead_;
-  std::string current_;
+  // Taken over from the source where it can hand them over: a long line
+  // looked at ahead is not held twice.
+  std::deque<ByteBuffer> ahead_;
+  ByteBuffer current_;
   bool ended_ = false;
 };
 

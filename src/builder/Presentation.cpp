@@ -7,11 +7,12 @@
 #include <optional>
 #include <utility>
 
-#include "builder/ByteScan.h"
 #include "builder/Encoding.h"
 #include "builder/SlidePass.h"
+#include "builder/SlideWriter.h"
 #include "util/AtomicFile.h"
 #include "util/Files.h"
+#include "util/LineSplit.h"
 #include "util/Paths.h"
 #include "util/ReplaceStream.h"
 #include "util/TempFiles.h"
@@ -34,11 +35,12 @@ class Utf8Watch final : public LineSource {
   explicit Utf8Watch(LineSource& in) : in_(in) {}
   bool Next(std::string_view& line) override {
     if (!in_.Next(line)) return false;
-    ++count_;
-    if (checking_ && !IsUtf8(line)) {
-      firstBad_ = count_;
-      checking_ = false;
-    }
+    Look(line);
+    return true;
+  }
+  bool Next(ByteBuffer& line) override {
+    if (!in_.Next(line)) return false;
+    Look(line.View());
     return true;
   }
   bool CanRewind() const override { return in_.CanRewind(); }
@@ -49,10 +51,25 @@ class Utf8Watch final : public LineSource {
     count_ = 0;
   }
   std::optional<FileId> Identity() const override { return in_.Identity(); }
+  bool Changed() const override { return in_.Changed(); }
+  std::string Name() const override { return in_.Name(); }
   void CallOff() { checking_ = false; }
+  // Looks again from the start, at a text that may differ.
+  void Restart(bool checking) {
+    count_ = firstBad_ = 0;
+    checking_ = checking;
+  }
   std::size_t FirstBad() const { return firstBad_; }
 
  private:
+  void Look(std::string_view line) {
+    ++count_;
+    if (checking_ && !IsUtf8(line)) {
+      firstBad_ = count_;
+      checking_ = false;
+    }
+  }
+
   LineSource& in_;
   std::size_t count_ = 0;
   std::size_t firstBad_ = 0;
@@ -152,43 +169,25 @@ void PutPlain(PageOut& out, std::string_view line) {
   out.EndLine();
 }
 
-// The template's text cut into page lines where SplitLines would cut it: at
-// CR LF, a lone CR or a lone LF, with no empty line for a final break.
+// The template's text cut into page lines as SplitLines would cut it.
 class TemplateLines final : public TextSink {
  public:
   explicit TemplateLines(PageOut& out) : out_(out) {}
   void Put(std::string_view text) override {
     while (!text.empty()) {
-      if (skipLf_) {
-        skipLf_ = false;
-        if (text.front() == '\n') {
-          text.remove_prefix(1);
-          continue;
-        }
-      }
-      const char* const end = text.data() + text.size();
-      const std::size_t n =
-          static_cast<std::size_t>(FindEither(text.data(), end, '\r', '\n') - text.data());
-      if (n > 0) {
-        out_.Append(text.substr(0, n));
-        open_ = true;
-      }
-      if (n == text.size()) return;
-      out_.EndLine();
-      open_ = false;
-      skipLf_ = text[n] == '\r';
-      text.remove_prefix(n + 1);
+      const LineSplitter::Piece piece = splitter_.Take(text);
+      if (!piece.Text.empty()) out_.Append(piece.Text);
+      if (piece.Ends) out_.EndLine();
     }
   }
   void End() override {
-    if (open_) out_.EndLine();
-    open_ = false;
+    if (splitter_.Open()) out_.EndLine();
+    splitter_.Reset();
   }
 
  private:
   PageOut& out_;
-  bool open_ = false;    // a line has begun and not yet ended
-  bool skipLf_ = false;  // the last break was a CR: a LF right after it joins it
+  LineSplitter splitter_;
 };
 
 // The template with its placeholders filled, streamed into the page: a
@@ -203,7 +202,7 @@ void PutTemplate(PageOut& out, const std::string& styleText, const std::string& 
                  const PresentationOptions& options, const std::string& delay,
                  const std::string& title) {
   TemplateLines lines(out);
-  ReplaceStream titled(std::string(kTitle), title, lines);
+  ReplaceStream titled(std::string(kTitle), &title, lines);
   ReplaceStream slideColour("@SCLR@", ColorToHtml(options.SlideColor), titled);
   ReplaceStream tabColour("@TCLR@", ColorToHtml(options.TabColor), slideColour);
   // On: "@AUTO@" goes, then "@DELAY@" is the delay. Off: "@DELAY@" is 0,
@@ -216,23 +215,48 @@ void PutTemplate(PageOut& out, const std::string& styleText, const std::string& 
   style.End();
 }
 
+// The delay to put in the page: asked for when the slides go on by
+// themselves, otherwise none.
+std::string AskDelay(const PresentationOptions& options, const BuilderCallbacks& callbacks) {
+  if (!options.Auto) return {};
+  const std::string initial = "10";
+  const std::string answer =
+      callbacks.PromptValue
+          ? callbacks.PromptValue("Delay", "Delay in seconds between slides", initial)
+          : initial;
+  return IntToStr(ReadDelay(answer));
+}
+
+// The slide script's lines written into the page, the title filled in.
+class PagePanes final : public PaneSink {
+ public:
+  // `title` must outlive the panes.
+  PagePanes(PageOut& out, const std::string& title)
+      : line_(out), titled_(std::string(kTitle), &title, line_) {}
+  void Put(std::string_view piece) override { titled_.Put(piece); }
+  void EndPane() override { titled_.End(); }
+
+ private:
+  class LineOut final : public TextSink {
+   public:
+    explicit LineOut(PageOut& out) : out_(out) {}
+    void Put(std::string_view text) override { out_.Append(text); }
+    void End() override { out_.EndLine(); }
+
+   private:
+    PageOut& out_;
+  } line_;
+  ReplaceStream titled_;
+};
+
 // The page from top to bottom, from two readings of the source. The first
 // finds where the heading ends and the title (a heading without one takes
 // the first slide's heading line), so that the page can then be written in
 // one go while the source is read again: nothing of the source is held,
-// however long its heading.
-void Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
-             const PresentationOptions& options, const BuilderCallbacks& callbacks, PageOut& out) {
-  std::string delay;
-  if (options.Auto) {
-    const std::string initial = "10";
-    const std::string answer =
-        callbacks.PromptValue
-            ? callbacks.PromptValue("Delay", "Delay in seconds between slides", initial)
-            : initial;
-    delay = IntToStr(ReadDelay(answer));
-  }
-
+// however long its heading. True when the heading ran out.
+bool Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
+             const PresentationOptions& options, const std::string& delay,
+             const BuilderCallbacks& callbacks, PageOut& out) {
   SlideScript script;
   std::size_t headingLines = 0;
   const bool separator =
@@ -248,8 +272,11 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
   }
 
   // A pane line is a script string: the title goes into it escaped as the
-  // slide text around it was.
-  const std::string paneTitle = ScriptEscaped(script.Title);
+  // slide text around it was (held apart only when that changes it: a
+  // title may be long).
+  const std::string escapedTitle =
+      NeedsScriptEscape(script.Title) ? ScriptEscaped(script.Title) : std::string();
+  const std::string& paneTitle = escapedTitle.empty() ? script.Title : escapedTitle;
 
   source.Rewind();
   PutTemplate(out, styleText, templateText, options, delay, script.Title);
@@ -275,8 +302,10 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
   PutPlain(out, R"(<form name="tabform" method="post" action="somepage">)");
   PutPlain(out, R"(<script type="text/javascript">)");
 
-  // Every slide's script line goes out as soon as its slide is closed.
-  SlidePass pass(script, [&](std::string_view pane) { PutLine(out, pane, paneTitle); });
+  // Every slide's script line goes out as it is made.
+  PagePanes panes(out, paneTitle);
+  ScriptWriter writer(panes);
+  SlidePass pass(script, writer);
   while (source.Next(line)) {
     if (callbacks.ProcessMessages) callbacks.ProcessMessages();
     pass.Line(line);
@@ -295,8 +324,7 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
   PutPlain(out, "ts.write();");
   PutPlain(out, "</script>");
   PutPlain(out, "</form>");
-
-  if (script.HeadingRanOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
+  return script.HeadingRanOut;
 }
 
 std::string BackupPath(const std::string& path) { return ChangeFileExt(path, ".BAK"); }
@@ -356,6 +384,13 @@ bool OldPage::Keep() {
   return renamed;
 }
 
+// How many times a source that changes while it is read is read again.
+constexpr int kReadings = 3;
+
+[[noreturn]] void ThrowChanged(const LineSource& source) {
+  throw FileError("Cannot open file " + source.Name() + " (it changed while it was read)");
+}
+
 // Puts the finished page in place and keeps the old one as the backup;
 // false when the backup could not be made. Builds into one folder take
 // turns here, so a build that ran alongside another keeps the other's page
@@ -399,7 +434,10 @@ Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
   LookaheadSource source(lines);
   Lines page;
   LinesOut out(page);
-  Compose(source, styleText, templateText, options, callbacks, out);
+  if (Compose(source, styleText, templateText, options, AskDelay(options, callbacks), callbacks,
+              out) &&
+      callbacks.ShowAlert)
+    callbacks.ShowAlert(kAllHeading);
   return page;
 }
 
@@ -469,20 +507,40 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
     // Only a page that says UTF-8 needs its text to be UTF-8.
     const bool saysUtf8 = DeclaresUtf8(templateText);
     if (!saysUtf8) watched.CallOff();
+    const std::string delay = AskDelay(options, callbacks);
     if (!toFile) {
       DescriptorOut out(request.OutputDescriptor, outputPath);
-      Compose(source, styleText, templateText, options, callbacks, out);
+      const bool ranOut = Compose(source, styleText, templateText, options, delay, callbacks, out);
+      // Already on its way: a page of no version cannot be taken back.
+      if (source.Changed()) ThrowChanged(source);
+      if (ranOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
       out.Finish();
     } else {
-      AtomicFile page(outputPath);
-      page.Check();  // a page that cannot be written is not composed
-      FileOut out(page);
-      Compose(source, styleText, templateText, options, callbacks, out);
-      page.Finish();
-      // The caller's last chance to stop the build before the page takes
-      // the old one's place.
-      if (callbacks.ProcessMessages) callbacks.ProcessMessages();
-      backupKept = CommitPage(page, outputPath);
+      for (int reading = 1;; ++reading) {
+        AtomicFile page(outputPath);
+        page.Check();  // a page that cannot be written is not composed
+        FileOut out(page);
+        const bool ranOut =
+            Compose(source, styleText, templateText, options, delay, callbacks, out);
+        // The two readings must have seen one text (an editor may save in
+        // place meanwhile): otherwise the page is made again from the
+        // text as it is now, a few times at most.
+        if (source.Changed()) {
+          if (reading == kReadings) ThrowChanged(source);
+          page.Abort();
+          source.Rewind();
+          watched.Restart(saysUtf8);
+          if (!source.Has(5)) ThrowChanged(source);  // now too short for a page
+          continue;
+        }
+        if (ranOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
+        page.Finish();
+        // The caller's last chance to stop the build before the page takes
+        // the old one's place.
+        if (callbacks.ProcessMessages) callbacks.ProcessMessages();
+        backupKept = CommitPage(page, outputPath);
+        break;
+      }
     }
     result.Status = "Done : " + outputPath;
     if (saysUtf8) result.FirstNonUtf8Line = watched.FirstBad();

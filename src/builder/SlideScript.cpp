@@ -1,6 +1,7 @@
 #include "builder/SlideScript.h"
 
 #include "builder/SlidePass.h"
+#include "builder/SlideWriter.h"
 
 namespace glenvor {
 
@@ -10,7 +11,22 @@ SlideScript BuildSlideScript(const Lines& sourceLines,
   LinesSource lines(sourceLines);
   LookaheadSource source(lines);
   ReadHeading(source, script);
-  SlidePass pass(script, [&script](std::string_view pane) { script.PaneLines.emplace_back(pane); });
+  // Each script line gathered whole.
+  class Panes final : public PaneSink {
+   public:
+    explicit Panes(Lines& lines) : lines_(lines) {}
+    void Put(std::string_view piece) override { line_ += piece; }
+    void EndPane() override {
+      lines_.push_back(std::move(line_));
+      line_ = std::string();
+    }
+
+   private:
+    Lines& lines_;
+    std::string line_;
+  } panes(script.PaneLines);
+  ScriptWriter writer(panes);
+  SlidePass pass(script, writer);
   std::string_view line;
   while (source.Next(line)) {
     if (processMessages) processMessages();

@@ -7,30 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "builder/ByteScan.h"
 #include "util/Files.h"
 
 namespace glenvor {
 
 void LineCounter::Feed(std::string_view piece) {
-  const char* p = piece.data();
-  const char* const end = p + piece.size();
-  while (p != end) {
-    if (afterCr_) {
-      afterCr_ = false;
-      if (*p == '\n') {
-        ++p;
-        continue;
-      }
-    }
-    const char* hit = FindEither(p, end, '\r', '\n');
-    if (hit != p) open_ = true;
-    if (hit == end) break;
-    ++breaks_;
-    open_ = false;
-    afterCr_ = *hit == '\r';
-    p = hit + 1;
-  }
+  while (!piece.empty())
+    if (splitter_.Take(piece).Ends) ++breaks_;
 }
 
 SourceReader::SourceReader(const std::string& path) : path_(path) {
@@ -59,21 +42,21 @@ bool SourceReader::Read(std::size_t bytes) {
   while (!Done() && bytes > 0) {
     const std::size_t old = bytes_.size();
     const std::size_t room = bytes_.capacity() - old;
-    ssize_t got;
+    std::size_t got = 0;
+    int error;
     if (room > 0) {
       // Straight into the reserved room; a file that turns out longer
       // than it was at the start goes on through the small buffer below.
       const std::size_t want = std::min(room, bytes);
       bytes_.resize(old + want);
-      got = ::read(fd_, bytes_.data() + old, want);
-      bytes_.resize(old + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+      error = ReadSome(fd_, bytes_.data() + old, want, got);
+      bytes_.resize(old + got);
     } else {
       char more[4096];
-      got = ::read(fd_, more, std::min(sizeof more, bytes));
-      if (got > 0) bytes_.append(more, static_cast<std::size_t>(got));
+      error = ReadSome(fd_, more, std::min(sizeof more, bytes), got);
+      bytes_.append(more, got);
     }
-    if (got < 0) {
-      if (errno == EINTR) continue;
+    if (error) {
       Close();
       throw FileError("Cannot open file " + path_);
     }
@@ -82,7 +65,7 @@ bool SourceReader::Read(std::size_t bytes) {
       break;
     }
     lines_.Feed(std::string_view(bytes_).substr(old));
-    bytes -= std::min(bytes, static_cast<std::size_t>(got));
+    bytes -= std::min(bytes, got);
   }
   return Done();
 }
@@ -90,13 +73,12 @@ bool SourceReader::Read(std::size_t bytes) {
 PreviewPart PreviewOf(std::string_view start, bool complete) {
   std::size_t lines = 0;
   std::size_t at = 0;
-  while (at < start.size()) {
+  LineSplitter splitter;
+  std::string_view rest = start;
+  while (!rest.empty()) {
     if (lines == kPreviewLines) return {at, true};
-    const char* begin = start.data() + at;
-    const char* hit = FindEither(begin, start.data() + start.size(), '\r', '\n');
-    std::size_t next = static_cast<std::size_t>(hit - start.data());
-    if (next < start.size()) ++next;
-    if (next < start.size() && start[next - 1] == '\r' && start[next] == '\n') ++next;
+    splitter.Take(rest);
+    const std::size_t next = start.size() - rest.size();
     if (next > kPreviewBytes) {
       if (at > 0) return {at, true};
       // One line longer than the whole preview: cut it, but not inside a

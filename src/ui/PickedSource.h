@@ -7,19 +7,20 @@
 #include <string>
 #include <string_view>
 
+#include "util/LineSplit.h"
+
 namespace glenvor {
 
-// Counts lines as SplitLines splits them (CR LF, lone CR, lone LF; no line
-// for a final break), from a text fed in pieces cut anywhere.
+// Counts lines as SplitLines splits them, from a text fed in pieces cut
+// anywhere.
 class LineCounter {
  public:
   void Feed(std::string_view piece);
-  std::size_t Lines() const { return breaks_ + (open_ ? 1 : 0); }
+  std::size_t Lines() const { return breaks_ + (splitter_.Open() ? 1 : 0); }
 
  private:
   std::size_t breaks_ = 0;
-  bool open_ = false;     // bytes after the last break
-  bool afterCr_ = false;  // the last byte was a CR: a LF next joins it
+  LineSplitter splitter_;
 };
 
 // Reads one file into memory a piece at a time.

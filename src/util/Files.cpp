@@ -47,14 +47,11 @@ std::string ReadFileBytes(const std::string& path) {
     if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
     for (;;) {
-      const ssize_t got = ::read(fd, buf, sizeof buf);
-      if (got > 0) {
-        data.append(buf, static_cast<std::size_t>(got));
-      } else if (got == 0) {
-        break;
-      } else if (errno != EINTR) {
-        throw FileError("Cannot open file " + path, errno);
-      }
+      std::size_t got = 0;
+      if (const int error = ReadSome(fd, buf, sizeof buf, got))
+        throw FileError("Cannot open file " + path, error);
+      if (got == 0) break;
+      data.append(buf, got);
     }
   } catch (...) {
     ::close(fd);
@@ -73,6 +70,20 @@ int WriteAll(int fd, std::string_view data) {
       return errno;
   }
   return 0;
+}
+
+int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& got) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) {
+      got = static_cast<std::size_t>(n);
+      return 0;
+    }
+    if (errno != EINTR) {
+      got = 0;
+      return errno;
+    }
+  }
 }
 
 bool FileExists(const std::string& path) {

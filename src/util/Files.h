@@ -45,6 +45,11 @@ std::string ReadFileBytes(const std::string& path);
 // interrupted by a signal. Returns 0, or the errno of the failed write.
 int WriteAll(int fd, std::string_view data);
 
+// Reads what is there, up to `size` bytes, going on after a read
+// interrupted by a signal; `got` is how much came (0 at the end of the
+// file). Returns 0, or the errno of the failed read.
+int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& got);
+
 // A regular file (or a link to one) exists at path.
 bool FileExists(const std::string& path);
 

@@ -1,24 +1,17 @@
 #include "util/LineList.h"
 
+#include "util/LineSplit.h"
+
 namespace glenvor {
 
 Lines SplitLines(std::string_view text) {
   Lines out;
-  std::size_t start = 0;
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      out.emplace_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
-      ++i;
-      start = i;
-    } else {
-      ++i;
-    }
+  LineSplitter splitter;
+  while (!text.empty()) {
+    // The whole text is at hand, so a piece is always a whole line.
+    const LineSplitter::Piece piece = splitter.Take(text);
+    out.emplace_back(piece.Text);
   }
-  if (start < n) out.emplace_back(text.substr(start));
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The line list: reading splits at CR LF, a lone CR or a lone LF (a final
-// line break adds no empty line); writing puts CR LF after every line.
+// The line list: reading splits as LineSplitter does (CR LF, a lone CR or a
+// lone LF; a final line break adds no empty line); writing puts CR LF after
+// every line.
 
 #include <string>
 #include <string_view>

@@ -6,7 +6,13 @@
 namespace glenvor {
 
 ReplaceStream::ReplaceStream(std::string pattern, std::string replacement, TextSink& next)
-    : pattern_(std::move(pattern)), replacement_(std::move(replacement)), next_(next) {}
+    : pattern_(std::move(pattern)),
+      owned_(std::move(replacement)),
+      replacement_(owned_),
+      next_(next) {}
+
+ReplaceStream::ReplaceStream(std::string pattern, const std::string* replacement, TextSink& next)
+    : pattern_(std::move(pattern)), replacement_(*replacement), next_(next) {}
 
 void ReplaceStream::Put(std::string_view text) {
   if (carry_.empty()) {

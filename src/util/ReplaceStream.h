@@ -25,6 +25,9 @@ class ReplaceStream final : public TextSink {
  public:
   // `pattern` must not be empty.
   ReplaceStream(std::string pattern, std::string replacement, TextSink& next);
+  // The replacement is not copied (it may be long): it must outlive the
+  // stream.
+  ReplaceStream(std::string pattern, const std::string* replacement, TextSink& next);
   void Put(std::string_view text) override;
   void End() override;
 
@@ -35,7 +38,8 @@ class ReplaceStream final : public TextSink {
   }
 
   std::string pattern_;
-  std::string replacement_;
+  std::string owned_;  // the replacement, when it is copied
+  std::string_view replacement_;
   TextSink& next_;
   std::string carry_;  // the last bytes, shorter than the pattern: a match may start there
 };

@@ -133,6 +133,47 @@ TEST(FileLineSource, RewindReadsTheSameLinesAgain) {
   std::remove(path.c_str());
 }
 
+// A source read twice tells whether both readings saw one text: whatever
+// was written to it meanwhile, even the same length or the same bytes
+// again, counts; a file left alone does not.
+TEST(FileLineSource, NoticesAChangeBetweenTwoReadings) {
+  const std::string text = "a\nbb\nccc\n";
+  struct Case {
+    const char* what;
+    const char* becomes;  // nullptr: left alone
+    bool changed;
+  };
+  const Case cases[] = {
+      {"left alone", nullptr, false},
+      {"the same length", "a\nbX\nccc\n", true},
+      {"grown", "a\nbb\nccc\nd\n", true},
+      {"cut short", "a\nbb\n", true},
+      {"the same bytes written again", "a\nbb\nccc\n", true},
+  };
+  const std::string path = TempPath();
+  for (const Case& c : cases) {
+    for (const bool during : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (during ? ", during the second reading" : ", between"));
+      WriteFileBytes(path, text);
+      FileLineSource source(path, 2);
+      std::string_view line;
+      ASSERT_TRUE(source.Next(line));  // the first reading stops early
+      EXPECT_FALSE(source.Changed());  // nothing to compare with yet
+      const auto change = [&] {
+        if (c.becomes) WriteFileBytes(path, c.becomes);
+      };
+      if (!during) change();
+      source.Rewind();
+      ASSERT_TRUE(source.Next(line));
+      if (during) change();
+      while (source.Next(line)) {
+      }
+      EXPECT_EQ(source.Changed(), c.changed);
+    }
+  }
+  std::remove(path.c_str());
+}
+
 // A descriptor reads again from where the reading began when it is a file;
 // a pipe cannot go back, and a ReplaySource reads again what it kept.
 TEST(FileLineSource, ADescriptorGoesBackOnlyWhenItCan) {

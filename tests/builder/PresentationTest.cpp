@@ -769,6 +769,48 @@ TEST_F(BuildPresentationTest, AFileSourceReadTwiceGivesThePageOfItsLines) {
   }
 }
 
+// An editor that saves in place while the source is read (between the
+// reading that finds the heading and the one that writes the page): the page
+// is that of the new text, never a mix of the two; a source that changes at
+// every reading ends the build with a message, the old page kept.
+TEST_F(BuildPresentationTest, ASourceThatChangesWhileItIsRead) {
+  PutSideFiles();
+  const std::string before = "<H1>Old</H1>\n------\nS\nx\n\nT\ny\n";
+  // One heading line more: read with the old heading's length, the
+  // separator would turn into a slide and a heading line be lost.
+  const std::string after = "<H1>New</H1>\nby me\n------\nS\nx\n\nT\ny\nz\n";
+  struct Case {
+    const char* what;
+    int changes;  // how many readings see a new text
+    bool done;
+  };
+  for (const Case c : {Case{"once", 1, true}, Case{"at every reading", 100, false}}) {
+    SCOPED_TRACE(c.what);
+    Put("deck.txt", before);
+    Put("deck.htm", "old page");
+    fs::remove("deck.BAK");
+    int changes = 0;
+    BuilderCallbacks callbacks = recorder_.Callbacks();
+    // Called at each slide line of the reading that writes the page.
+    callbacks.ProcessMessages = [&] {
+      if (changes < c.changes) Put("deck.txt", ++changes % 2 ? after : before);
+    };
+    FileLineSource source("deck.txt", 4);  // a small chunk: the reading is under way
+    PresentationRequest request;
+    request.OutputPath = "deck.htm";
+    const BuildResult result = BuildPresentation(source, request, callbacks);
+    if (c.done) {
+      ASSERT_EQ(result.Outcome, BuildOutcome::Done);
+      EXPECT_EQ(Get("deck.htm"), JoinLines(Compose(SplitLines(after), kStyle, kTemplate)));
+    } else {
+      EXPECT_EQ(result.Outcome, BuildOutcome::Failure);
+      EXPECT_EQ(result.Error, "Cannot open file deck.txt (it changed while it was read)");
+      EXPECT_EQ(Get("deck.htm"), "old page");
+      EXPECT_EQ(Leftovers(), (std::vector<std::string>{"deck.htm", "deck.txt"}));
+    }
+  }
+}
+
 TEST_F(BuildPresentationTest, ANameWithALineBreakBuildsButIsNotRemembered) {
   PutSideFiles();
   PresentationRequest request;

@@ -1,5 +1,6 @@
 #include "builder/SlidePass.h"
 #include "builder/SlideScript.h"
+#include "builder/SlideWriter.h"
 #include "support/Deck.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,33 @@ TEST(SlideScript, QuotesAndBackslashesShowAsTyped) {
       R"(var pane1 = "<h2>Say \"hi\" \\o/</h2> C:\\users\\me <br>ends in \\ <ul><li>\\\"both\\\" </ul>  \"cont\"";)");
   // The title is page text, not script: nothing is escaped.
   EXPECT_EQ(s.Title, R"(Say "hi" \o/)");
+}
+
+// Long slide text is escaped a slice at a time: an escape that falls on
+// the cut between two slices, or a "</script" that begins in one and ends
+// in the next, comes out as it does anywhere else.
+TEST(ScriptEscaped, LongTextEscapedWhereverItIsCut) {
+  const struct {
+    std::string typed;
+    std::string written;
+  } marks[] = {{"\"", "\\\""},
+               {"\\", "\\\\"},
+               {"</script>", "<\\/script>"},
+               {"<!--", "<\\!--"},
+               {"</h2>", "</h2>"}};
+  constexpr std::size_t kCut = 64 * 1024;
+  for (const auto& m : marks) {
+    for (std::size_t at = kCut - 9; at <= kCut + 1; ++at) {
+      SCOPED_TRACE(m.typed + " at " + std::to_string(at));
+      const std::string head(at, 'a');
+      const std::string tail(kCut, 'b');
+      const std::string written = head + m.written + tail;
+      ASSERT_EQ(ScriptEscaped(head + m.typed + tail), written);
+      const Lines panes = PanesOf({"S", head + m.typed + tail});
+      ASSERT_EQ(panes.size(), 1u);
+      ASSERT_EQ(panes[0], "var pane1 = \"<h2>S</h2> " + written + "\";");
+    }
+  }
 }
 
 // Every escape wherever it falls among sixteen-byte blocks, in text full of

@@ -263,6 +263,16 @@ const std::vector<Fault>& Faults() {
        .status = 1,
        .out = "",
        .err = "glenvor-build: talk.txt: Cannot create file talk.htm (not enough memory)\n"},
+      // A line is held once: neither the reading nor the slide's script
+      // line holds a second copy of it.
+      {.what = "a slide line of 48 MB in 128 MB of memory",
+       .prepare =
+           [](const TempDir& d) {
+             d.Put("talk.txt", "<H1>T</H1>\r\n------\r\nS\r\n" + std::string(48 << 20, 'x') +
+                                   "\r\n\r\nT\r\nU\r\n");
+           },
+       .memoryLimit = 128 << 20,
+       .changed = kBuilt},
       {.what = "a deck without its separator, larger than the memory",
        .prepare =
            [](const TempDir& d) {

@@ -24,6 +24,7 @@
 #include "builder/Presentation.h"
 #include "builder/SlidePass.h"
 #include "builder/SlideScript.h"
+#include "builder/SlideWriter.h"
 #include "util/Files.h"
 #include "util/LineList.h"
 #include "util/TextUtil.h"

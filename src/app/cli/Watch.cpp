@@ -205,8 +205,8 @@ std::set<int> FolderWatcher::Wait(std::optional<std::chrono::milliseconds> timeo
   bool rewatch = false;
   alignas(inotify_event) char buffer[64 * 1024];
   for (;;) {
-    const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-    if (got <= 0) break;
+    std::size_t got = 0;
+    if (ReadSome(fd_, buffer, sizeof buffer, got) != 0 || got == 0) break;
     for (char* p = buffer; p < buffer + got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(p);
       p += sizeof(inotify_event) + event->len;

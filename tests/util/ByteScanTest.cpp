@@ -1,4 +1,4 @@
-#include "builder/ByteScan.h"
+#include "util/ByteScan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,193 @@
+#include "builder/SlideWriter.h"
+
+#include <bit>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "util/ByteScan.h"
+
+namespace glenvor {
+
+namespace {
+
+// Slide text is escaped this much at a time.
+constexpr std::size_t kSlice = 64 * 1024;
+
+// True when `p` starts "</script" in any letter case or "<!--": either one
+// inside a script string would end the page's script element or change how
+// the HTML parser reads the rest of it.
+bool BreaksScript(const char* p, const char* end) {
+  if (end - p >= 4 && p[1] == '!' && p[2] == '-' && p[3] == '-') return true;
+  if (end - p < 8 || p[1] != '/') return false;
+  // Setting the 0x20 bit lowers an ASCII letter and turns no other byte
+  // into one of these letters.
+  static constexpr char kName[] = "script";
+  for (int i = 0; i < 6; ++i)
+    if ((p[2 + i] | 0x20) != kName[i]) return false;
+  return true;
+}
+
+#if defined(__SSE2__)
+// The bytes of the sixteen at `at` that may need escaping, one bit each: a
+// quote, a backslash, or a '<' that BreaksScript must look at. Tags are
+// common in slide text, so a '<' counts only when "/s" (any case) or "!-"
+// follows it within the sixteen; in the last two it always counts.
+[[gnu::always_inline]] inline unsigned EscapeBits(const char* at) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const auto bits = [](__m128i match) { return static_cast<unsigned>(_mm_movemask_epi8(match)); };
+  const auto is = [&x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+  const unsigned escapes = bits(_mm_or_si128(is('"'), is('\\')));
+  unsigned opens = bits(is('<'));
+  if (opens) {
+    const unsigned s =
+        bits(_mm_cmpeq_epi8(_mm_or_si128(x, _mm_set1_epi8(0x20)), _mm_set1_epi8('s')));
+    opens &=
+        ((bits(is('/')) >> 1) & (s >> 2)) | ((bits(is('!')) >> 1) & (bits(is('-')) >> 2)) | 0xC000u;
+  }
+  return escapes | opens;
+}
+#endif
+
+// The bytes [from, stop) of a text that ends at `end`, escaped: backslashes
+// doubled and double quotes escaped, so the slide shows every character as
+// typed; "</script" becomes "<\/script" and "<!--" becomes "<\!--", which
+// read back the same in the script. One pass does all, because no escape
+// produces a character another one looks for. `out` has room for twice the
+// bytes.
+void PutEscapedPart(ScriptText& out, const char* from, const char* stop, const char* end) {
+  const char* run = from;
+  const auto escape = [&](const char* p) {
+    if (*p == '<') {
+      if (!BreaksScript(p, end)) return;
+      ++p;  // the backslash goes after the '<'
+    }
+    out.Put(std::string_view(run, static_cast<std::size_t>(p - run)));
+    out.Put('\\');
+    run = p;  // the character itself goes out with the next run
+  };
+#if defined(__SSE2__)
+  if (stop - from >= 16) {
+    // The hits of each block in order, without scanning anew after each.
+    const char* block = from;
+    for (; stop - block >= 16; block += 16)
+      for (unsigned mask = EscapeBits(block); mask; mask &= mask - 1)
+        escape(block + std::countr_zero(mask));
+    if (block != stop) {
+      // The last sixteen bytes, without those already looked at.
+      const char* const last = stop - 16;
+      for (unsigned mask = EscapeBits(last) & (~0u << (block - last)); mask; mask &= mask - 1)
+        escape(last + std::countr_zero(mask));
+    }
+    out.Put(std::string_view(run, static_cast<std::size_t>(stop - run)));
+    return;
+  }
+#endif
+  for (const char* p = FindAny(run, stop, '"', '\\', '<'); p != stop;
+       p = FindAny(p + 1, stop, '"', '\\', '<'))
+    escape(p);
+  out.Put(std::string_view(run, static_cast<std::size_t>(stop - run)));
+}
+
+std::string_view ListEnd(ListKind kind) {
+  return kind == ListKind::Bullets ? "</ul>" : kind == ListKind::Numbers ? "</ol>" : "";
+}
+
+std::string_view ListStart(ListKind kind) {
+  return kind == ListKind::Bullets ? "<ul>" : kind == ListKind::Numbers ? "<ol>" : "";
+}
+
+}  // namespace
+
+void ScriptText::Reserve(std::size_t extra) {
+  if (size_ + extra <= capacity_) return;
+  std::size_t capacity = capacity_ ? capacity_ : 4096;
+  while (capacity < size_ + extra) capacity *= 2;
+  // Not zeroed: only what is written is ever read.
+  auto data = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_) std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+std::string ScriptEscaped(std::string_view text) {
+  // A slice at a time, so a long text is not held twice over.
+  std::string escaped;
+  escaped.reserve(text.size());
+  ScriptText part;
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from != end) {
+    const char* const stop = static_cast<std::size_t>(end - from) > kSlice ? from + kSlice : end;
+    part.Clear();
+    part.Reserve(2 * static_cast<std::size_t>(stop - from));
+    PutEscapedPart(part, from, stop, end);
+    escaped += part.View();
+    from = stop;
+  }
+  return escaped;
+}
+
+bool NeedsScriptEscape(std::string_view text) {
+  ScriptText part;
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from != end) {
+    const char* const stop = static_cast<std::size_t>(end - from) > kSlice ? from + kSlice : end;
+    part.Clear();
+    part.Reserve(2 * static_cast<std::size_t>(stop - from));
+    PutEscapedPart(part, from, stop, end);
+    if (part.Size() != static_cast<std::size_t>(stop - from)) return true;
+    from = stop;
+  }
+  return false;
+}
+
+void ScriptWriter::Spill(std::size_t above) {
+  if (text_.Size() <= above) return;
+  out_.Put(text_.View());
+  text_.Clear();
+}
+
+void ScriptWriter::PutEscaped(std::string_view text) {
+  const char* from = text.data();
+  const char* const end = from + text.size();
+  while (from != end) {
+    const char* const stop = static_cast<std::size_t>(end - from) > kSlice ? from + kSlice : end;
+    text_.Reserve(2 * static_cast<std::size_t>(stop - from));
+    PutEscapedPart(text_, from, stop, end);
+    Spill(kSlice);
+    from = stop;
+  }
+}
+
+void ScriptWriter::Slide(int number, std::string_view heading) {
+  text_.Clear();
+  text_.Append("var pane");
+  text_.Append(std::to_string(number));
+  text_.Append(" = \"<h2>");
+  PutEscaped(heading);
+  text_.Append("</h2>");
+}
+
+void ScriptWriter::Line(const SlideLine& line) {
+  text_.Reserve(1 + 4 + 5 + 4 + 4);
+  text_.Put(' ');
+  if (line.Break) text_.Put("<br>");
+  text_.Put(ListEnd(line.Closes));
+  text_.Put(ListStart(line.Opens));
+  if (line.Item) text_.Put("<li>");
+  PutEscaped(line.Body);
+  if (line.Paragraph) text_.Append("<p>");
+  Spill(kSlice);
+}
+
+void ScriptWriter::EndSlide(ListKind open) {
+  text_.Append(ListEnd(open));
+  text_.Append("\";");
+  Spill(0);
+  out_.EndPane();
+}
+
+}  // namespace glenvor

@@ -1,0 +1,77 @@
+#pragma once
+// The writer of the slide script: what the slide conversion finds (a slide,
+// its lines, its end) turned into one script line per slide,
+// `var paneN = "...";`, handed on piece by piece so that a slide far longer
+// than memory allows can be written.
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "builder/SlideEvents.h"
+
+namespace glenvor {
+
+// Where the script lines go, a piece at a time.
+class PaneSink {
+ public:
+  virtual ~PaneSink() = default;
+  virtual void Put(std::string_view piece) = 0;
+  // The script line is complete.
+  virtual void EndPane() = 0;
+};
+
+// `text` as it is written inside a slide's script string, so that it
+// reads back as typed: backslashes doubled, double quotes escaped, and
+// "</script" (any letter case) and "<!--" written "<\/script" and
+// "<\!--" so they cannot end or upset the page's script element.
+std::string ScriptEscaped(std::string_view text);
+// ScriptEscaped would change the text.
+bool NeedsScriptEscape(std::string_view text);
+
+// A growing text written through a raw pointer: the writer appends many
+// short pieces per line.
+class ScriptText {
+ public:
+  void Clear() { size_ = 0; }
+  std::size_t Size() const { return size_; }
+  std::string_view View() const { return {data_.get(), size_}; }
+  // Room for `extra` more characters, so that the Put calls after it need
+  // no check of their own.
+  void Reserve(std::size_t extra);
+  void Put(char c) { data_[size_++] = c; }
+  void Put(std::string_view s) {
+    if (!s.empty()) std::memcpy(data_.get() + size_, s.data(), s.size());
+    size_ += s.size();
+  }
+  void Append(std::string_view s) {
+    Reserve(s.size());
+    Put(s);
+  }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+class ScriptWriter final : public SlideEvents {
+ public:
+  explicit ScriptWriter(PaneSink& out) : out_(out) {}
+  void Slide(int number, std::string_view heading) override;
+  void Line(const SlideLine& line) override;
+  void EndSlide(ListKind open) override;
+
+ private:
+  // Hands on what is gathered once it is large; a slide line is escaped a
+  // slice at a time, so only a slice's worth is ever held.
+  void PutEscaped(std::string_view text);
+  void Spill(std::size_t above);
+
+  PaneSink& out_;
+  ScriptText text_;
+};
+
+}  // namespace glenvor
