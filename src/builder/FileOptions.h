@@ -33,8 +33,9 @@ PresentationOptions ReadFileOptions(KeyValueStore& store, const std::string& bas
                                     PresentationOptions current = {});
 
 // Stores the options for `baseName`: Show All, Auto, tab colour, slide
-// colour, in this order. A base name holding a line break makes keys that
-// no settings file can hold: nothing is stored and the result is false.
+// colour, in this order. A base name holding a line break or "=" makes keys
+// that no settings file can hold (an "=" would end the name early): nothing
+// is stored and the result is false.
 bool WriteFileOptions(KeyValueStore& store, const std::string& baseName,
                       const PresentationOptions& options);
 

@@ -158,8 +158,8 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
   if (!backupTrouble.empty() && callbacks.ShowNote) callbacks.ShowNote(backupTrouble);
   busy(false);
 
-  // Keys holding a line break would write lines of their own into the
-  // settings file: such a file's options are not remembered.
+  // Keys holding a line break or "=" cannot be read back from the settings
+  // file: such a file's options are not remembered.
   if (request.Settings && !WriteFileOptions(*request.Settings, request.BaseName, options))
     result.OptionsNotRemembered = true;
   result.Outcome = BuildOutcome::Done;

@@ -1,6 +1,10 @@
 #include "settings/miniini.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "settings/Aliases.h"
 #include "util/Files.h"
@@ -27,6 +31,65 @@ SettingsFiles FilesFor(const std::string& fileName) {
 
 bool HoldsLineBreak(const std::string& text) {
   return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// Index of the first line whose name equals key ignoring ASCII case.
+std::ptrdiff_t IndexOfName(const Lines& lines, const std::string& key) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos && SameTextAscii(std::string_view(line).substr(0, eq), key))
+      return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+std::string RawValue(const Lines& lines, std::ptrdiff_t index) {
+  if (index < 0) return {};
+  const std::string& line = lines[static_cast<std::size_t>(index)];
+  return line.substr(line.find('=') + 1);
+}
+
+void SetRawValue(Lines& lines, const std::string& key, std::ptrdiff_t index,
+                 const std::string& raw) {
+  if (!raw.empty()) {
+    if (index >= 0)
+      lines[static_cast<std::size_t>(index)] = key + "=" + raw;
+    else
+      lines.push_back(key + "=" + raw);
+  } else if (index >= 0) {
+    lines.erase(lines.begin() + index);
+  }
+}
+
+// Writes `value` to the expanded key `key` in `lines`, keeping a comment;
+// true when the lines changed.
+bool Store(Lines& lines, const std::string& key, const std::string& value) {
+  const std::ptrdiff_t index = IndexOfName(lines, key);
+  std::string comment = RawValue(lines, index);
+  const std::string valuePart = SplitOff(comment, ";");
+  if (Trim(valuePart) == value) return false;
+  std::string raw = value;
+  if (!Trim(comment).empty()) raw += "  ;" + comment;
+  SetRawValue(lines, key, index, raw);
+  return true;
+}
+
+// A link that names nothing would be replaced by a plain file, and the
+// file it is meant to name would never be written.
+void RefuseLinkToNothing(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0 &&
+      errno == ENOENT)
+    throw FileError("Cannot create file " + path + " (a link to a file that does not exist)");
+}
+
+// The folder whose lock the saves of `path` share: that of the file a link
+// names, so every name of one file takes the same lock.
+std::string LockFolderOf(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(path, ec);
+  return FolderOf(ec ? path : real.string());
 }
 
 }  // namespace
@@ -71,7 +134,21 @@ void TMiniIni::Load() {
 
 void TMiniIni::Save() {
   if (!Loaded || !Changed) return;
-  WriteSettingsFile(files_, Text());
+  RefuseLinkToNothing(files_.SaveTo);
+  const FolderLock lock(LockFolderOf(files_.SaveTo));
+  // The file as it is now: another program may have saved it since.
+  const bool exists = FileExists(files_.SaveTo);
+  std::string stored;
+  if (exists)
+    stored = ReadFileBytes(files_.SaveTo);
+  else if (files_.ReadFrom != files_.SaveTo && FileExists(files_.ReadFrom))
+    stored = ReadFileBytes(files_.ReadFrom);
+  Lines now = SplitLines(stored);
+  for (const auto& [key, value] : written_) Store(now, key, value);
+  const std::string text = JoinLines(now);
+  if (!exists || text != stored) WriteSettingsFile(files_, text);
+  lines = std::move(now);
+  written_.clear();
   Changed = false;
 }
 
@@ -87,55 +164,40 @@ std::string TMiniIni::ExpandKey(const std::string& key) {
   return result;
 }
 
-std::ptrdiff_t TMiniIni::IndexOfName(const std::string& key) const {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const std::size_t eq = line.find('=');
-    if (eq != std::string::npos && SameTextAscii(std::string_view(line).substr(0, eq), key))
-      return static_cast<std::ptrdiff_t>(i);
+void TMiniIni::Remember(const std::string& key, const std::string& value) {
+  // Writing a key its last value again changes nothing on replay (unless a
+  // ";" in it is taken for a comment), so a long --watch keeps no more
+  // writes than it has keys.
+  if (value.find(';') == std::string::npos) {
+    for (auto it = written_.rbegin(); it != written_.rend(); ++it) {
+      if (!SameTextAscii(it->first, key)) continue;
+      if (it->second == value) return;
+      break;
+    }
   }
-  return -1;
-}
-
-std::string TMiniIni::RawValue(std::ptrdiff_t index) const {
-  if (index < 0) return {};
-  const std::string& line = lines[static_cast<std::size_t>(index)];
-  return line.substr(line.find('=') + 1);
-}
-
-void TMiniIni::SetRawValue(const std::string& key, std::ptrdiff_t index, const std::string& raw) {
-  if (!raw.empty()) {
-    if (index >= 0)
-      lines[static_cast<std::size_t>(index)] = key + "=" + raw;
-    else
-      lines.push_back(key + "=" + raw);
-  } else if (index >= 0) {
-    lines.erase(lines.begin() + index);
-  }
+  written_.emplace_back(key, value);
 }
 
 std::string TMiniIni::ReadString(const std::string& key) {
-  std::ptrdiff_t index = IndexOfName(ExpandKey(key));
+  std::ptrdiff_t index = IndexOfName(lines, ExpandKey(key));
   if (MarkedKey && index < 0) {
     // Fall back to the plain key when no user or computer setting exists.
-    index = IndexOfName(ReplaceAll(ReplaceAll(key, "~C~", ""), "~U~", ""));
+    index = IndexOfName(lines, ReplaceAll(ReplaceAll(key, "~C~", ""), "~U~", ""));
   }
-  std::string raw = Trim(RawValue(index));
+  std::string raw = Trim(RawValue(lines, index));
   return Trim(SplitOff(raw, ";"));
 }
 
 void TMiniIni::WriteString(const std::string& key, const std::string& value) {
   const std::string expanded = ExpandKey(key);
   // A line break would end the line early and write lines of its own.
-  if (HoldsLineBreak(expanded) || HoldsLineBreak(value)) return;
-  const std::ptrdiff_t index = IndexOfName(expanded);
-  std::string comment = RawValue(index);
-  const std::string valuePart = SplitOff(comment, ";");
-  if (Trim(valuePart) == value) return;
-  std::string raw = value;
-  if (!Trim(comment).empty()) raw += "  ;" + comment;
-  SetRawValue(expanded, index, raw);
-  Changed = true;
+  // "=" in a key would end its name early: it would answer another key.
+  if (HoldsLineBreak(expanded) || HoldsLineBreak(value) || expanded.find('=') != std::string::npos)
+    return;
+  // Kept even when nothing changes here: another program may have changed
+  // the key meanwhile, and this write is the later one.
+  Remember(expanded, value);
+  if (Store(lines, expanded, value)) Changed = true;
 }
 
 void TMiniIni::WriteInteger(const std::string& key, std::int32_t value) {

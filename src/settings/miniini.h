@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "settings/SettingsLocation.h"
 #include "util/Files.h"
@@ -50,6 +52,15 @@ std::string SettingsFilePath(const std::string& fileName, const std::string& pro
 // Released with unsaved changes, the store saves itself; a failure there
 // cannot leave a destructor, so it is written to standard error. An owner
 // that wants to report the failure itself calls Save() before the release.
+//
+// Other programs may save the same file meanwhile (a second window, the
+// command-line builder): a save changes only what this store wrote. Under
+// the lock of the file's folder it reads the file as it is then, writes
+// again every key this store wrote since it read the file or last saved,
+// and replaces the file whole; lines, comments and keys of others stay.
+// With no other program, the file is what writing the lines in memory
+// would give. Only writes through WriteString (and the typed writers on
+// it) are saved: lines changed directly in the list are not.
 class TMiniIni : public LineList, public KeyValueStore {
  public:
   // Shows the missing-file warning (the Information dialog in the window
@@ -81,13 +92,17 @@ class TMiniIni : public LineList, public KeyValueStore {
   // Replaces the file whole (AtomicFile), so a failure leaves the old file
   // as it was; only a regular file (or one a link names) is replaced, and
   // only a file whose folder takes no new file is rewritten in place
-  // (WriteSettingsFile). Throws FileError.
+  // (WriteSettingsFile). A link that names no file is refused rather than
+  // replaced by a file. Writes only when a value changed here, and only
+  // when that changes the file; the lines in memory are then the file's.
+  // A failed save keeps its writes for the next one. Throws FileError.
   void Save();
 
   std::string ExpandKey(const std::string& key);
   virtual std::string ReadString(const std::string& key);
   // A key or a value holding CR or LF is not stored: it would write lines
-  // of its own into the file.
+  // of its own into the file; nor is a key holding "=", which would be
+  // read back as another name.
   virtual void WriteString(const std::string& key, const std::string& value);
   void WriteInteger(const std::string& key, std::int32_t value) override;
   void WriteBool(const std::string& key, bool value) override;
@@ -107,12 +122,12 @@ class TMiniIni : public LineList, public KeyValueStore {
   std::function<std::string()> ComputerName = LocalComputerName;
 
  private:
-  // Index of the first line whose name equals key ignoring ASCII case.
-  std::ptrdiff_t IndexOfName(const std::string& key) const;
-  std::string RawValue(std::ptrdiff_t index) const;
-  void SetRawValue(const std::string& key, std::ptrdiff_t index, const std::string& raw);
+  void Remember(const std::string& key, const std::string& value);
 
   SettingsFiles files_;
+  // The writes since the file was read or saved: the key as stored (its
+  // markers replaced) and the value, in the order made.
+  std::vector<std::pair<std::string, std::string>> written_;
 };
 
 }  // namespace glenvor

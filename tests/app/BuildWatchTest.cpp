@@ -99,6 +99,60 @@ TEST(BuildWatch, FollowsEveryChangeAndEndsCleanly) {
             (std::vector<std::string>{"birds.BAK", "birds.htm", "birds.txt", "style", "template"}));
 }
 
+// A folder removed and made again (a checkout, an archive unpacked): told
+// when it goes and when it comes back, and its page is built again; also
+// when the program was started in it.
+TEST(BuildWatch, AFolderThatComesBackIsWatchedAndBuiltAgain) {
+  const struct {
+    const char* what;
+    std::string folder;  // where it runs, "" for the one above the talks
+    std::string source;
+  } cases[] = {
+      {"the folder in the source's name", "", "talks/birds.txt"},
+      {"the folder it works in", "talks", "birds.txt"},
+  };
+  for (const auto& c : cases) {
+    const TempDir dir;
+    const auto putAll = [&](const std::string& deck) {
+      dir.Put(c.folder.empty() ? "style" : c.folder + "/style", kStyle);
+      dir.Put(c.folder.empty() ? "template" : c.folder + "/template", kTemplate);
+      dir.Put("talks/birds.txt", deck);
+    };
+    putAll(kDeck);
+    StartedProgram watch(GLENVOR_BUILD, {"--watch", c.source}, dir.Path(c.folder));
+    const auto pageIs = [&](const std::string& source) {
+      return [&dir, source] {
+        return dir.Has("talks/birds.htm") && dir.Get("talks/birds.htm") == PageOf(source, kStyle);
+      };
+    };
+    ASSERT_TRUE(Eventually(pageIs(kDeck))) << c.what << "\n" << watch.ErrSoFar();
+
+    const std::string shown =
+        c.folder.empty() ? "talks/" : fs::canonical(dir.Path("talks")).string();
+    const auto told = [&](const std::string& what) {
+      return [&watch, what] { return watch.ErrSoFar().find(what) != std::string::npos; };
+    };
+    fs::remove_all(dir.Path("talks"));
+    EXPECT_TRUE(Eventually(told("glenvor-build: " + shown +
+                                ": the folder is gone; its files are watched again when it "
+                                "comes back\n")))
+        << c.what << "\n"
+        << watch.ErrSoFar();
+    const std::string again = std::string(kDeck) + "\r\nThrushes\r\n";
+    putAll(again);
+    EXPECT_TRUE(Eventually(pageIs(again))) << c.what << "\n" << watch.ErrSoFar();
+    EXPECT_TRUE(Eventually(told("glenvor-build: " + shown +
+                                ": the folder is back; its files are watched "
+                                "again\n")))
+        << c.what << "\n"
+        << watch.ErrSoFar();
+
+    ::kill(watch.Pid(), SIGINT);
+    const ProgramRun r = watch.Finish();
+    EXPECT_EQ(r.status, 0) << c.what << "\n" << r.err;
+  }
+}
+
 TEST(BuildWatch, EndsWithOneWhenAPageWasNotWrittenAtTheEnd) {
   const TempDir dir;
   dir.Put("style", kStyle);

@@ -38,6 +38,7 @@
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
+#include "util/LineList.h"
 #include "util/Paths.h"
 
 using namespace glenvor;
@@ -75,12 +76,13 @@ struct Fault {
   std::function<void(const TempDir&)> prepare = {};
   std::vector<std::string> args = {"talk.txt"};
   // How it runs.
-  bool asNobody = false;                    // as a user who is not root
-  bool needsRoot = false;                   // makes a device node, gives files to others
-  rlim_t fileLimit = 0;                     // bytes a file may grow to; 0: no limit
-  rlim_t memoryLimit = 0;                   // bytes of address space; 0: no limit
-  int killWith = 0;                         // sent once the page is being written
-  std::vector<std::string> alongside = {};  // a second build at the same time
+  bool asNobody = false;                     // as a user who is not root
+  bool needsRoot = false;                    // makes a device node, gives files to others
+  rlim_t fileLimit = 0;                      // bytes a file may grow to; 0: no limit
+  rlim_t memoryLimit = 0;                    // bytes of address space; 0: no limit
+  int killWith = 0;                          // sent once the page is being written
+  std::string stdoutTo = "", stderrTo = "";  // a file of the folder taking the stream
+  std::vector<std::string> alongside = {};   // a second build at the same time
   int rounds = 1;
   bool shared = false;             // the folder is sticky and anyone may write it, as /tmp
   bool lockHeld = false;           // another program holds the folder's lock throughout
@@ -455,6 +457,50 @@ const std::vector<Fault>& Faults() {
        .err = "glenvor-build: " + kBrokenName +
               ".txt: its options are not remembered: its name holds a line break\n",
        .changed = {{kBrokenName + ".htm", kNewPage}}},
+      {.what = "the settings file a link to nothing",
+       .prepare = [](const TempDir& d) { fs::create_symlink("missing.conf", d.Path("link.conf")); },
+       .args = {"--settings", "link.conf", "talk.txt"},
+       .status = 1,
+       .err = "glenvor-build: Warning\nThe configuration file \"link.conf\" cannot be found\n"
+              "glenvor-build: the settings cannot be written: Cannot create file link.conf (a "
+              "link to a file that does not exist)\n",
+       .changed = kBuilt},
+
+      // Standard output and error on a full disk (a private node like
+      // /dev/full): what could not be told fails the run.
+      {.what = "Done told to a full disk",
+       .prepare = [](const TempDir& d) { Device(d, "full", 7); },
+       .needsRoot = true,
+       .stdoutTo = "full",
+       .status = 1,
+       .out = "",
+       .err = "glenvor-build: standard output cannot be written\n",
+       .changed = kBuilt},
+      {.what = "the help told to a full disk",
+       .prepare = [](const TempDir& d) { Device(d, "full", 7); },
+       .args = {"--help"},
+       .needsRoot = true,
+       .stdoutTo = "full",
+       .status = 1,
+       .out = "",
+       .err = "glenvor-build: standard output cannot be written\n"},
+      {.what = "an alert told to a full disk",
+       .prepare =
+           [](const TempDir& d) {
+             Device(d, "full", 7);
+             d.Put("talk.txt", Repeat("a line of a heading\r\n", 10) + "S\r\nT\r\n");
+           },
+       .needsRoot = true,
+       .stderrTo = "full",
+       .status = 1,
+       .changed = kBuilt},
+
+      {.what = "a source name holding an equals sign",
+       .prepare = [](const TempDir& d) { d.Put("a=b.txt", Talk(50)); },
+       .args = {"--settings", "s.conf", "a=b.txt"},
+       .out = "Done : a=b.htm\n",
+       .err = "glenvor-build: a=b.txt: its options are not remembered: its name holds \"=\"\n",
+       .changed = {{"a=b.htm", kNewPage}}},
   };
   return faults;
 }
@@ -606,7 +652,15 @@ void RunFault(const Fault& f) {
       pages[kAlongsidePage] = PageOf(dir.Path(), f.alongside);
   }
 
-  std::function<void()> inChild = [&f, user] {
+  // Opened before the fork: the child only puts them in place.
+  std::map<int, int> streams;
+  for (const auto& [fd, name] : {std::pair{1, f.stdoutTo}, std::pair{2, f.stderrTo}}) {
+    if (name.empty()) continue;
+    streams[fd] = ::open(dir.Path(name).c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(streams[fd], 0) << name;
+  }
+  std::function<void()> inChild = [&f, user, &streams] {
+    for (const auto& [fd, file] : streams) ::dup2(file, fd);
     if (f.fileLimit) {
       ::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead
       const rlimit limit{f.fileLimit, f.fileLimit};
@@ -707,6 +761,7 @@ void RunFault(const Fault& f) {
                                         << Shown(e.bytes);
     }
   }
+  for (const auto& [fd, file] : streams) ::close(file);
 }
 
 class FaultTable : public ::testing::TestWithParam<std::size_t> {};
@@ -898,5 +953,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithoutLinks,
                            return (std::get<0>(c.param) == Without::Shim ? "Shim_" : "ExFat_") +
                                   CamelCase(kNoLinkCases[std::get<1>(c.param)].what);
                          });
+
+}  // namespace
+
+// Two programs, one settings file: each save keeps what the other stored.
+namespace {
+
+std::string OptionsOf(const std::string& base, bool showAll, bool autoOn) {
+  return base + "ShowAll=" + (showAll ? "TRUE" : "FALSE") + "\r\n" + base +
+         "Auto=" + (autoOn ? "TRUE" : "FALSE") + "\r\n" + base + "TabClr=14671839\r\n" + base +
+         "SlideClr=12582911\r\n";
+}
+
+// Waits until the program `pid` waits for a lock (the kernel lists such a
+// request as "-> FLOCK ... WRITE <pid>"), or has ended.
+bool WaitsForALock(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& line : SplitLines(ReadFileBytes("/proc/locks")))
+      if (line.find("-> FLOCK") != std::string::npos &&
+          line.find(" WRITE " + std::to_string(pid) + " ") != std::string::npos)
+        return true;
+    if (!fs::exists("/proc/" + std::to_string(pid) + "/fd")) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+TEST(SharedSettings, ASaveStoppedBetweenReadingAndWritingKeepsTheOthersKeys) {
+  const TempDir dir;
+  dir.Put("talk.txt", Talk(20));
+  dir.Put("style", kStyle);
+  dir.Put("template", kTemplate);
+  // In a folder of its own, so that only the settings save waits for the
+  // lock held here, not the page.
+  dir.Put("conf/s.conf", kSettings);
+  std::optional<FolderLock> held(std::in_place, dir.Path("conf"));
+  StartedProgram build(GLENVOR_BUILD, {"--settings", "conf/s.conf", "talk.txt"}, dir.Path());
+  EXPECT_TRUE(WaitsForALock(build.Pid())) << build.ErrSoFar();
+  // Another program's save while this one waits: a key and a comment.
+  const std::string theirs = kSettings + "; theirs\r\n" + OptionsOf("other", true, true);
+  dir.Put("conf/s.conf", theirs);
+  held.reset();
+  const ProgramRun r = build.Finish(120);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.Get("conf/s.conf"), theirs + OptionsOf("talk", false, false));
+}
+
+TEST(SharedSettings, TwoHundredPairsOfSavesAtOnceLoseNothing) {
+  const TempDir dir;
+  dir.Put("a.txt", Talk(20));
+  dir.Put("b.txt", Talk(20));
+  dir.Put("style", kStyle);
+  dir.Put("template", kTemplate);
+  const std::string a = OptionsOf("a", true, false), b = OptionsOf("b", false, true);
+  int lost = 0;
+  for (int pair = 0; pair < 200; ++pair) {
+    dir.Put("s.conf", kSettings);
+    StartedProgram first(GLENVOR_BUILD, {"--settings", "s.conf", "--show-all", "a.txt"},
+                         dir.Path());
+    StartedProgram second(GLENVOR_BUILD, {"--settings", "s.conf", "--auto", "5", "b.txt"},
+                          dir.Path());
+    const ProgramRun r1 = first.Finish(120), r2 = second.Finish(120);
+    ASSERT_EQ(r1.status, 0) << r1.err;
+    ASSERT_EQ(r2.status, 0) << r2.err;
+    const std::string got = dir.Get("s.conf");
+    if (got != kSettings + a + b && got != kSettings + b + a) {
+      ++lost;
+      ADD_FAILURE() << "pair " << pair << ":\n" << got;
+    }
+    if (lost > 3) break;
+  }
+}
 
 }  // namespace

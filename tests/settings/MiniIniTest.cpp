@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <thread>
 
 #include "settings/Aliases.h"
 #include "settings/miniini.h"
@@ -181,6 +184,8 @@ TEST_F(MiniIniTest, WriteStringRules) {
       {"CR in key", {"K=1"}, "K\r", "2", {"K=1"}, false},
       {"LF in value", {"Directory=a"}, "Directory", "b\nEvil=1", {"Directory=a"}, false},
       {"CR LF in value", {}, "K", "b\r\n", {}, false},
+      // "=" would end the name early: 'a=bShowAll=TRUE' is the key 'a'.
+      {"= in key", {"a=1"}, "a=bShowAll", "TRUE", {"a=1"}, false},
   };
   for (const auto& c : cases) {
     WriteLines(c.before);
@@ -398,6 +403,101 @@ TEST_F(MiniIniTest, FailedSaveReportsAndLeavesNoTemporary) {
   lost.WriteString("a", "1");
   EXPECT_THROW(lost.Save(), FileError);
   lost.Changed = false;
+}
+
+// Two stores on one file, as two programs have it: both read the file, both
+// write, then each saves in turn, with a hand edit between the saves.
+TEST_F(MiniIniTest, EachSaveChangesOnlyWhatItsStoreWrote) {
+  using Writes = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    const char* what;
+    std::optional<Lines> before;  // none: no file at the start
+    Writes first, second;
+    Lines after;
+  } cases[] = {
+      {"different keys, comments and a hand edit stay",
+       Lines{"; mine", "Shared=0  ;note", "Gone=1"},
+       {{"aShowAll", "TRUE"}},
+       {{"bShowAll", "FALSE"}, {"Gone", ""}},
+       {"; mine", "Shared=0  ;note", "aShowAll=TRUE", "; by hand", "bShowAll=FALSE"}},
+      {"the later save wins for one key",
+       Lines{"Shared=0"},
+       {{"Shared", "1"}},
+       {{"Shared", "2"}},
+       {"Shared=2", "; by hand"}},
+      {"even with the value it read, once something else changed",
+       Lines{"Shared=0"},
+       {{"Shared", "1"}},
+       {{"Shared", "0"}, {"Other", "x"}},
+       {"Shared=0", "; by hand", "Other=x"}},
+      {"a key with a marker is the key as stored",
+       Lines{"Dir=plain"},
+       {{"Dir~U~", "a"}},
+       {{"Dir", "b"}},
+       {"Dir=b", "Dir:alice=a", "; by hand"}},
+      {"no file at the start of either",
+       std::nullopt,
+       {{"aAuto", "TRUE"}},
+       {{"bAuto", "TRUE"}},
+       {"aAuto=TRUE", "; by hand", "bAuto=TRUE"}},
+  };
+  for (const auto& c : cases) {
+    fs::remove(path);
+    if (c.before) WriteLines(*c.before);
+    auto first = Open();
+    auto second = Open();
+    for (const auto& [key, value] : c.first) first->WriteString(key, value);
+    first->Save();
+    test::WriteFileBytes(path, ReadFileBytes(path) + "; by hand\r\n");
+    for (const auto& [key, value] : c.second) second->WriteString(key, value);
+    second->Save();
+    EXPECT_EQ(ReadFileBytes(path), JoinLines(c.after)) << c.what;
+    // What the save wrote is what the store now reads.
+    EXPECT_EQ(second->lines, c.after) << c.what;
+  }
+}
+
+TEST_F(MiniIniTest, ASaveWaitsForTheFolderLockAndThenReadsTheFile) {
+  WriteLines({"a=1"});
+  auto ini = Open();
+  ini->WriteString("mine", "1");
+  std::optional<FolderLock> held(std::in_place, dir.string());
+  std::thread saving([&] { ini->Save(); });
+  // The save is stopped before it reads: its lock request waits in the
+  // kernel's list ("-> FLOCK ADVISORY WRITE <pid>") until this lock goes.
+  const auto waiting = [] {
+    for (const std::string& line : SplitLines(ReadFileBytes("/proc/locks")))
+      if (line.find("-> FLOCK") != std::string::npos &&
+          line.find(" WRITE " + std::to_string(::getpid()) + " ") != std::string::npos)
+        return true;
+    return false;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!waiting() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(waiting());
+  WriteLines({"a=1", "theirs=2"});  // another program's save meanwhile
+  held.reset();
+  saving.join();
+  EXPECT_EQ(ReadFileBytes(path), JoinLines({"a=1", "theirs=2", "mine=1"}));
+}
+
+TEST_F(MiniIniTest, ALinkToNothingIsNotReplacedByAFile) {
+  const std::string link = (dir / "link.conf").string();
+  fs::create_symlink("missing.conf", link);
+  TMiniIni ini(link);
+  ini.WriteString("a", "1");
+  try {
+    ini.Save();
+    FAIL() << "saved";
+  } catch (const FileError& e) {
+    EXPECT_STREQ(
+        e.what(),
+        ("Cannot create file " + link + " (a link to a file that does not exist)").c_str());
+  }
+  ini.Changed = false;
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(DirEntries(), std::vector<std::string>{"link.conf"});
 }
 
 TEST_F(MiniIniTest, UnreadableFileFailsTheConstructor) {

@@ -41,6 +41,10 @@ void Tell(const std::string& about, const std::string& message) {
   std::cerr << text << std::flush;
 }
 
+bool HoldsLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
+
 // The options of one source: those given on the command line over `base`.
 PresentationOptions ResolveOptions(const CommandLine& cl, PresentationOptions base) {
   if (cl.ShowAll) base.ShowAll = *cl.ShowAll;
@@ -131,10 +135,12 @@ class BuildSession {
         due.clear();
         ReapPrograms();
         while (due.empty() && !InterruptRequested()) {
-          std::vector<std::string> lost;
-          const std::set<int> changed = watcher->Wait(debounce.Wait(WatchClock::now()), lost);
-          for (const auto& folder : lost)
-            Tell(folder, "the folder is gone; its files are no longer watched");
+          FolderWatcher::News news;
+          const std::set<int> changed = watcher->Wait(debounce.Wait(WatchClock::now()), news);
+          for (const auto& folder : news.Lost)
+            Tell(folder, "the folder is gone; its files are watched again when it comes back");
+          for (const auto& folder : news.Back)
+            Tell(folder, "the folder is back; its files are watched again");
           debounce.Add(WatchClock::now(), changed);
           if (debounce.Due(WatchClock::now())) due = debounce.Take();
         }
@@ -206,7 +212,8 @@ class BuildSession {
         if (result.FirstNonUtf8Line && !cl_.Quiet)
           tell(NotUtf8Message(job.FromStdin() ? "" : job.Source, result.FirstNonUtf8Line));
         if (result.OptionsNotRemembered && !cl_.Quiet)
-          tell("its options are not remembered: its name holds a line break");
+          tell(std::string("its options are not remembered: its name holds ") +
+               (HoldsLineBreak(job.BaseName) ? "a line break" : "\"=\""));
         break;
       case BuildOutcome::Failure:
         tell(WithSystemReason(result.Error, result.ErrorNumber));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -77,7 +78,7 @@ TEST(FolderWatcher, SeesRenamesDeletionsAndWritesOfWatchedNamesOnly) {
   list.Add(dir.Path("talks/a.txt"), {0});
   list.Add(dir.Path("style"), {0, 1});
   FolderWatcher watcher(list);
-  std::vector<std::string> lost;
+  FolderWatcher::News news;
 
   const struct {
     const char* what;
@@ -99,15 +100,87 @@ TEST(FolderWatcher, SeesRenamesDeletionsAndWritesOfWatchedNamesOnly) {
     c.change();
     std::set<int> got;
     // Events of one change may come in more than one read.
-    for (std::set<int> more; !(more = watcher.Wait(100ms, lost)).empty();)
+    for (std::set<int> more; !(more = watcher.Wait(100ms, news)).empty();)
       got.insert(more.begin(), more.end());
     EXPECT_EQ(got, c.want) << c.what;
   }
-  EXPECT_TRUE(lost.empty());
+  EXPECT_TRUE(news.Lost.empty());
 
   std::filesystem::remove_all(dir.Path("talks"));
-  for (int i = 0; i < 5 && lost.empty(); ++i) watcher.Wait(200ms, lost);
-  EXPECT_EQ(lost, (std::vector<std::string>{dir.Path("talks/")}));
+  for (int i = 0; i < 5 && news.Lost.empty(); ++i) watcher.Wait(200ms, news);
+  EXPECT_EQ(news.Lost, (std::vector<std::string>{dir.Path("talks/")}));
+}
+
+// A folder removed and made again (a checkout, an archive unpacked): told
+// when it goes and when it comes back, and then all its jobs are due.
+TEST(FolderWatcher, AFolderThatComesBackIsWatchedAgain) {
+  namespace fs = std::filesystem;
+  const glenvor::test::TempDir dir;
+  dir.Put("talks/deep/a.txt", "1");
+  dir.Put("talks/b.txt", "1");
+  WatchList list;
+  list.Add(dir.Path("talks/deep/a.txt"), {0});
+  list.Add(dir.Path("talks/b.txt"), {1});
+  FolderWatcher watcher(list);
+  const std::string talks = dir.Path("talks/"), deep = dir.Path("talks/deep/");
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> lost, back;
+    std::set<int> jobs;
+  } cases[] = {
+      // Its files deleted first: their builds tell that they are gone.
+      {"removed with everything in it",
+       [&] { fs::remove_all(dir.Path("talks")); },
+       {deep, talks},
+       {},
+       {0, 1}},
+      {"the folder above made again",
+       [&] { fs::create_directory(dir.Path("talks")); },
+       {},
+       {talks},
+       {1}},
+      {"the folder itself made again",
+       [&] { fs::create_directory(dir.Path("talks/deep")); },
+       {},
+       {deep},
+       {0}},
+      {"and its file written", [&] { dir.Put("talks/deep/a.txt", "2"); }, {}, {}, {0}},
+      {"moved away", [&] { fs::rename(dir.Path("talks/deep"), dir.Path("old")); }, {deep}, {}, {}},
+      {"a file in the moved folder is not its own", [&] { dir.Put("old/a.txt", "3"); }, {}, {}, {}},
+      {"moved back", [&] { fs::rename(dir.Path("old"), dir.Path("talks/deep")); }, {}, {deep}, {0}},
+      {"made again at once with its file",
+       [&] {
+         fs::remove_all(dir.Path("talks"));
+         dir.Put("talks/deep/a.txt", "4");
+         dir.Put("talks/b.txt", "4");
+       },
+       {deep, talks},
+       {talks, deep},
+       {0, 1}},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    FolderWatcher::News news;
+    std::set<int> got;
+    // The kernel queues the events with the change itself; a wait that
+    // brings nothing new has had them all.
+    for (;;) {
+      const std::size_t told = news.Lost.size() + news.Back.size();
+      const std::set<int> more = watcher.Wait(100ms, news);
+      if (more.empty() && news.Lost.size() + news.Back.size() == told) break;
+      got.insert(more.begin(), more.end());
+    }
+    std::sort(news.Lost.begin(), news.Lost.end());
+    std::sort(news.Back.begin(), news.Back.end());
+    std::vector<std::string> lost = c.lost, back = c.back;
+    std::sort(lost.begin(), lost.end());
+    std::sort(back.begin(), back.end());
+    EXPECT_EQ(news.Lost, lost) << c.what;
+    EXPECT_EQ(news.Back, back) << c.what;
+    EXPECT_EQ(got, c.jobs) << c.what;
+  }
 }
 
 TEST(FolderWatcher, AFolderThatCannotBeWatched) {

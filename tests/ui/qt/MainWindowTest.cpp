@@ -881,6 +881,59 @@ TEST_F(MainWindowTest, FolderBoundsAndOptionsComeBackAtTheNextStart) {
   EXPECT_EQ(w.Colours[2], 0x00123456u);
 }
 
+// Other programs save the same settings file while the window is open: the
+// window's save at quit keeps what they stored, key by key, its own keys
+// being the later.
+TEST_F(MainWindowTest, QuittingKeepsWhatAnotherProgramStoredMeanwhile) {
+  WriteSideFiles();
+  WriteSettings("; mine\r\nShadeNo=3\r\n");
+  Write("birds.txt", kSource);
+  TfMain& w = Start();
+  Pick("birds.txt");
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  ASSERT_TRUE(w.buCreate->text().startsWith("Done : "));
+  {
+    // As glenvor-build --settings stores options.
+    TMiniIni other(settingsPath_);
+    other.WriteString("talkAuto", "TRUE");
+    other.WriteString("birdsShowAll", "TRUE");
+    other.Save();
+  }
+  Quit();
+  const Lines stored = SplitLines(ReadSettingsFile());
+  for (const std::string line :
+       {"; mine", "talkAuto=TRUE", "birdsShowAll=FALSE", "birdsAuto=FALSE"})
+    EXPECT_NE(std::find(stored.begin(), stored.end(), line), stored.end()) << line;
+  EXPECT_EQ(stored[1], "ShadeNo=3") << ReadSettingsFile();  // the window's own key, in its place
+}
+
+TEST_F(MainWindowTest, TwoWindowsOpenAtOnceKeepEachOthersOptions) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("birds.txt", kSource);
+  Write("bees.txt", kSource);
+  TfMain& first = Start();
+  Pick("birds.txt");
+  QTest::mouseClick(first.cbShowAll, Qt::LeftButton);
+  QTest::mouseClick(first.buCreate, Qt::LeftButton);
+  ASSERT_TRUE(first.buCreate->text().startsWith("Done : "));
+  std::unique_ptr<TfMain> firstWindow = std::move(window_);
+
+  TfMain& second = Start();
+  Pick("bees.txt");
+  QTest::mouseClick(second.cbAuto, Qt::LeftButton);
+  QTest::mouseClick(second.buCreate, Qt::LeftButton);
+  ASSERT_TRUE(second.buCreate->text().startsWith("Done : "));
+  Quit();
+  window_ = std::move(firstWindow);
+  Quit();
+
+  const Lines stored = SplitLines(ReadSettingsFile());
+  for (const std::string line : {"birdsShowAll=TRUE", "birdsAuto=FALSE", "beesShowAll=FALSE",
+                                 "beesAuto=TRUE", "beesTabClr=14671839"})
+    EXPECT_NE(std::find(stored.begin(), stored.end(), line), stored.end()) << line;
+}
+
 TEST_F(MainWindowTest, StoredFolderThatCannotBeOpenedIsIgnored) {
   WriteSideFiles();
   WriteSettings("Directory=" + Path("gone") + "\r\n");
