@@ -611,6 +611,12 @@ void TfMain::SpeedButton2Click() {
 }
 
 void TfMain::SpeedButton3Click() {
+  if (!TellsPlaces()) {
+    services_.ShowNote(
+        "The desktop cannot be read on this display, so it cannot show through the skin.|"
+        "The skin stays as it was.");
+    return;
+  }
   // Always the first profile; the numbers stay, so the next refresh brings
   // the bitmap skin back.
   KeepPicture(qt::ApplyDesktopSkin(*this, ShadeProfiles[0], true));
@@ -694,12 +700,21 @@ void TfMain::ProcessMessages() { qt::ProcessMessages(); }
 
 // ---------------------------------------------------------------- bounds
 
-std::int32_t TfMain::Left() const { return x(); }
-std::int32_t TfMain::Top() const { return y(); }
+// Where the window system cannot tell the window's place (Wayland), the
+// place last set stands, so quitting keeps the stored one.
+bool TfMain::TellsPlaces() const { return !services_.TellsPlaces || services_.TellsPlaces(); }
+std::int32_t TfMain::Left() const { return TellsPlaces() ? x() : placed_.x(); }
+std::int32_t TfMain::Top() const { return TellsPlaces() ? y() : placed_.y(); }
 std::int32_t TfMain::Width() const { return width(); }
 std::int32_t TfMain::Height() const { return height(); }
-void TfMain::SetLeft(std::int32_t v) { move(v, y()); }
-void TfMain::SetTop(std::int32_t v) { move(x(), v); }
+void TfMain::SetLeft(std::int32_t v) {
+  placed_.setX(v);
+  move(v, y());
+}
+void TfMain::SetTop(std::int32_t v) {
+  placed_.setY(v);
+  move(x(), v);
+}
 void TfMain::SetWidth(std::int32_t v) { resize(v, height()); }
 void TfMain::SetHeight(std::int32_t v) { resize(width(), v); }
 

@@ -206,6 +206,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   bool building_ = false;
   bool activated_ = false;
   bool destroyed_ = false;
+  QPoint placed_{10, 122};  // the place last set, for Left and Top
+  bool TellsPlaces() const;
   // What was last drawn on the window's own surface; none is plain white.
   QImage canvas_;
 };
