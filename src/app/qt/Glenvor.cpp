@@ -75,6 +75,11 @@ std::vector<char*> QtArguments(int argc, char** argv) {
 // the programs the window opens do not inherit it.
 std::optional<std::string> LimitScale(std::vector<char*> args) {
   std::vector<glenvor::ScreenFacts> screens;
+  // Qt takes the launcher's start-up notice out of the environment when an
+  // application object is made: it is kept for the real one, whose window
+  // ends the launcher's busy cursor.
+  const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+  const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
   {
     int count = static_cast<int>(args.size()) - 1;
     QGuiApplication probe(count, args.data());
@@ -82,6 +87,8 @@ std::optional<std::string> LimitScale(std::vector<char*> args) {
       screens.push_back(
           {s->availableGeometry().width(), s->availableGeometry().height(), s->devicePixelRatio()});
   }
+  if (!startupId.isEmpty()) qputenv("DESKTOP_STARTUP_ID", startupId);
+  if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken);
   const double reduction =
       glenvor::ScaleReduction(screens, glenvor::kMainWindowWidth, glenvor::kMainWindowHeight);
   const char* former = std::getenv("QT_SCALE_FACTOR");
