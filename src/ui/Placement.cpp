@@ -23,23 +23,22 @@ ScreenRect WhollyVisible(const ScreenRect& window, const ScreenRect& area) {
   return r;
 }
 
-std::string ElidedPathCaption(const std::string& word, const std::string& path, int maxWidth,
-                              const std::function<int(const std::string&)>& width) {
-  if (width(word + path) <= maxWidth) return word + path;
-  // The folder part loses characters from its middle; the file name stays.
-  const std::size_t slash = path.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? path.size() : slash;
-  const std::string folder = path.substr(0, nameStart);
-  const std::string name = path.substr(nameStart);
+namespace {
+
+// `prefix`, `text` with characters taken from its middle ("..."), and
+// `suffix`: the most of `text` that fits `maxWidth`, found by halving; all
+// of it gone when nothing fits.
+std::string MiddleElided(const std::string& prefix, const std::string& text,
+                         const std::string& suffix, int maxWidth,
+                         const std::function<int(const std::string&)>& width) {
   const auto keep = [&](std::size_t kept) {
     std::size_t head = (kept + 1) / 2;
-    std::size_t tail = folder.size() - kept / 2;
-    while (head > 0 && head < folder.size() && IsContinuationByte(folder[head])) --head;
-    while (tail < folder.size() && IsContinuationByte(folder[tail])) ++tail;
-    return word + folder.substr(0, head) + "..." + folder.substr(tail) + name;
+    std::size_t tail = text.size() - kept / 2;
+    while (head > 0 && head < text.size() && IsContinuationByte(text[head])) --head;
+    while (tail < text.size() && IsContinuationByte(text[tail])) ++tail;
+    return prefix + text.substr(0, head) + "..." + text.substr(tail) + suffix;
   };
-  // The most of the folder that fits, found by halving.
-  std::size_t fits = 0, over = folder.size();
+  std::size_t fits = 0, over = text.size();
   while (over - fits > 1) {
     const std::size_t mid = (fits + over) / 2;
     if (width(keep(mid)) <= maxWidth)
@@ -48,6 +47,23 @@ std::string ElidedPathCaption(const std::string& word, const std::string& path, 
       over = mid;
   }
   return keep(fits);
+}
+
+}  // namespace
+
+std::string ElidedPathCaption(const std::string& word, const std::string& path, int maxWidth,
+                              const std::function<int(const std::string&)>& width) {
+  if (width(word + path) <= maxWidth) return word + path;
+  // The folder part loses characters from its middle; the file name stays
+  // while it fits with the word ...
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? path.size() : slash;
+  const std::string folder = path.substr(0, nameStart);
+  const std::string name = path.substr(nameStart);
+  const std::string caption = MiddleElided(word, folder, name, maxWidth, width);
+  if (width(caption) <= maxWidth) return caption;
+  // ... else the name is cut too: the word is never pushed off the button.
+  return MiddleElided(word, path, "", maxWidth, width);
 }
 
 }  // namespace glenvor

@@ -23,6 +23,11 @@ WindowArguments ParseWindowArguments(const std::vector<std::string>& args) {
       result.Help = true;
     } else if (!optionsEnded && arg == "--version") {
       result.Version = true;
+    } else if (!optionsEnded && arg == "--new-folder") {
+      result.NewFolder = "";
+    } else if (!optionsEnded && arg.rfind("--new-folder=", 0) == 0) {
+      result.NewFolder = arg.substr(13);
+      if (result.NewFolder->empty()) fail("--new-folder= needs a folder");
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       fail("unknown option " + arg);
     } else if (result.File) {
@@ -31,6 +36,7 @@ WindowArguments ParseWindowArguments(const std::vector<std::string>& args) {
       result.File = arg;
     }
   }
+  if (result.File && result.NewFolder) fail("FILE and --new-folder cannot be combined");
   return result;
 }
 

@@ -12,6 +12,9 @@ struct WindowArguments {
   bool Help = false;
   bool Version = false;
   std::optional<std::string> File;
+  // --new-folder[=FOLDER]: the sample copied into FOLDER (empty: the
+  // default, ~/Glenvor) and the window opened there.
+  std::optional<std::string> NewFolder;
   std::string Error;  // the first usage error; empty when there is none
 };
 
@@ -21,14 +24,18 @@ WindowArguments ParseWindowArguments(const std::vector<std::string>& args);
 
 constexpr const char* kWindowUsage =
     "Usage: glenvor [FILE]\n"
+    "       glenvor --new-folder[=FOLDER]\n"
     "       glenvor --help | --version\n"
     "\n"
     "Opens the window that turns a text file into an HTML slide page.\n"
     "FILE (a .txt file) is picked at the start: its folder is opened in the\n"
     "folder list and the file shown in the preview.\n"
     "\n"
-    "  -h, --help  this text\n"
-    "  --version   the version\n"
+    "  --new-folder[=FOLDER]  copy the sample talk, its style and template\n"
+    "                         into FOLDER (default ~/Glenvor; files already\n"
+    "                         there are kept) and open the window there\n"
+    "  -h, --help             this text\n"
+    "  --version              the version\n"
     "\n"
     "Qt's own options, such as -platform NAME, are accepted too.\n";
 

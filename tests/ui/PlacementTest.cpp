@@ -50,6 +50,10 @@ TEST(Placement, ALongPathIsShortenedInItsMiddle) {
       {"no room for the folder", "Create ", longPath, 7 * 20, "Create .../birds.htm"},
       {"never inside a character", "Create ", "/" + e + "/a.htm", 7 * 30,
        "Create /" + e.substr(0, 6) + "..." + e.substr(74) + "/a.htm"},
+      // A file name too long for the button is cut too, never the word.
+      {"a 200-character name", "Done : ", "/tmp/" + std::string(200, 'n') + ".htm", 7 * 40,
+       "Done : /tmp/" + std::string(10, 'n') + "..." + std::string(11, 'n') + ".htm"},
+      {"no room but for the word", "Create ", longPath, 7 * 5, "Create ..."},
   };
   for (const auto& c : cases) {
     const std::string caption = ElidedPathCaption(c.word, c.path, c.maxWidth, Width);

@@ -47,6 +47,27 @@ TEST(ParseWindowArguments, Table) {
   }
 }
 
+TEST(ParseWindowArguments, NewFolder) {
+  using Args = std::vector<std::string>;
+  const struct {
+    Args args;
+    std::optional<std::string> folder;
+    std::string error;
+  } cases[] = {
+      {{"--new-folder"}, "", ""},
+      {{"--new-folder=talks"}, "talks", ""},
+      {{"--new-folder="}, "", "--new-folder= needs a folder"},
+      {{"--new-folder", "a.txt"}, "", "FILE and --new-folder cannot be combined"},
+      {{"--", "--new-folder"}, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    const WindowArguments got = ParseWindowArguments(c.args);
+    const std::string what = ::testing::PrintToString(c.args);
+    EXPECT_EQ(got.NewFolder, c.folder) << what;
+    EXPECT_EQ(got.Error, c.error) << what;
+  }
+}
+
 TEST(StartFilePath, RelativeToTheStartFolder) {
   EXPECT_EQ(StartFilePath("talk.txt", "/home/u"), "/home/u/talk.txt");
   EXPECT_EQ(StartFilePath("talks/a.txt", "/"), "/talks/a.txt");

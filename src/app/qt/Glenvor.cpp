@@ -1,12 +1,19 @@
 // The program: the application titled "Glenvor", its one window, the event
-// loop. glenvor [FILE] picks FILE at the start; --help and --version are
-// answered before the window system is asked for, so they need no display.
-// Qt takes its own platform arguments (-platform, ...) out first.
+// loop. glenvor [FILE] picks FILE at the start; --new-folder copies the
+// sample into a folder of the user's and opens the window there; --help and
+// --version are answered before the window system is asked for, so they
+// need no display. Qt takes its own platform arguments (-platform, ...) out
+// first. Before the application object exists the program settles what Qt
+// reads only then: the platform plugin and the scale.
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScreen>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -14,8 +21,11 @@
 #include <vector>
 
 #include "ui/StartFile.h"
+#include "ui/WindowSystem.h"
 #include "ui/qt/main.h"
+#include "util/Files.h"
 #include "util/Folders.h"
+#include "util/Paths.h"
 #include "util/Version.h"
 #include "util/qt/QtConvert.h"
 
@@ -26,6 +36,94 @@ constexpr const char* kApplicationId = "io.github.glenvor.Glenvor";
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+bool HasPlatformArgument(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "-platform", 9) == 0 || std::strncmp(argv[i], "--platform", 10) == 0)
+      return true;
+  return false;
+}
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// The arguments Qt is given: the program's own, plus "-platform xcb" where
+// the window is to stay on X (XWayland on a Wayland session). An argument,
+// not QT_QPA_PLATFORM, so the programs opened from the window (the page in
+// a browser) choose for themselves.
+std::vector<char*> QtArguments(int argc, char** argv) {
+  static char platform[] = "-platform";
+  static char xcb[] = "xcb";
+  std::vector<char*> args(argv, argv + argc);
+  if (glenvor::ChoosePlatform(Variable("QT_QPA_PLATFORM"), HasPlatformArgument(argc, argv),
+                              Variable("DISPLAY")) == "xcb") {
+    args.push_back(platform);
+    args.push_back(xcb);
+  }
+  args.push_back(nullptr);
+  return args;
+}
+
+// Qt 6.4 has no scale of one window and reads QT_SCALE_FACTOR only while
+// the application object is made. So a first, short-lived application
+// object only looks at the screens; where the window would not fit at the
+// screens' scale, QT_SCALE_FACTOR is lowered for the real one. Returns the
+// variable's former value, to be put back once the real object exists, so
+// the programs the window opens do not inherit it.
+std::optional<std::string> LimitScale(std::vector<char*> args) {
+  std::vector<glenvor::ScreenFacts> screens;
+  // Qt takes the launcher's start-up notice out of the environment when an
+  // application object is made: it is kept for the real one, whose window
+  // ends the launcher's busy cursor.
+  const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
+  const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
+  {
+    int count = static_cast<int>(args.size()) - 1;
+    QGuiApplication probe(count, args.data());
+    for (const QScreen* s : QGuiApplication::screens())
+      screens.push_back(
+          {s->availableGeometry().width(), s->availableGeometry().height(), s->devicePixelRatio()});
+  }
+  if (!startupId.isEmpty()) qputenv("DESKTOP_STARTUP_ID", startupId);
+  if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+  const double reduction =
+      glenvor::ScaleReduction(screens, glenvor::kMainWindowWidth, glenvor::kMainWindowHeight);
+  const char* former = std::getenv("QT_SCALE_FACTOR");
+  std::optional<std::string> kept;
+  if (former) kept = former;
+  if (reduction < 1.0) {
+    const double factor = (former ? std::atof(former) : 0.0) > 0 ? std::atof(former) : 1.0;
+    // Rounded down: a factor a hair too large would push the window's last
+    // row off the screen.
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(std::floor(factor * reduction * 1e6) / 1e6));
+  }
+  return kept;
+}
+
+// --new-folder: the sample copied into the folder (relative to the start
+// folder; ~/Glenvor when none is given) and opened in the window.
+bool OpenNewFolder(glenvor::TfMain& window, const std::string& given) {
+  const std::string start = glenvor::CurrentDirectory();
+  const std::string home = Variable("HOME").empty() ? start : Variable("HOME");
+  const std::string folder =
+      glenvor::StartFilePath(given.empty() ? home + "/Glenvor" : given, start);
+  const std::optional<std::string> sample = glenvor::SampleFolder(
+      QCoreApplication::applicationDirPath().toStdString(), GLENVOR_BUILD_EXAMPLES);
+  const std::string problem =
+      sample ? glenvor::CopySampleFolder(*sample, folder) : "The sample folder is not installed";
+  if (!problem.empty() || !window.SetDirectory(folder)) {
+    QMessageBox::critical(
+        nullptr, QApplication::applicationName(),
+        glenvor::qt::ShowBytes(problem.empty() ? "Cannot open " + folder : problem));
+    return false;
+  }
+  // The sample talk picked, so Create can run at once.
+  const std::string example = glenvor::JoinPath(window.Directory(), "Example.txt");
+  if (glenvor::FileExists(example)) window.OpenStartFile(example);
+  return true;
 }
 
 }  // namespace
@@ -41,7 +139,14 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  QApplication app(argc, argv);
+  std::vector<char*> qtArgs = QtArguments(argc, argv);
+  const std::optional<std::string> scaleVariable = LimitScale(qtArgs);
+  int qtArgc = static_cast<int>(qtArgs.size()) - 1;
+  QApplication app(qtArgc, qtArgs.data());
+  if (scaleVariable)
+    qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(*scaleVariable));
+  else
+    qunsetenv("QT_SCALE_FACTOR");
   // The name alone, no display name: on X11 Qt would append that to every
   // window's title, and each dialog's caption must stand alone.
   QApplication::setApplicationName("Glenvor");
@@ -52,7 +157,8 @@ int main(int argc, char** argv) {
     icon.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(size)));
   QApplication::setWindowIcon(icon);
 
-  const glenvor::WindowArguments args = glenvor::ParseWindowArguments(Arguments(argc, argv));
+  const glenvor::WindowArguments args =
+      glenvor::ParseWindowArguments(Arguments(qtArgc, qtArgs.data()));
   if (!args.Error.empty()) {
     std::fprintf(stderr, "glenvor: %s\n%s", args.Error.c_str(), glenvor::kWindowUsage);
     return 2;
@@ -76,6 +182,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (args.File) fMain->OpenStartFile(startFile);
+  if (args.NewFolder && !OpenNewFolder(*fMain, *args.NewFolder)) return 1;
   fMain->show();
   return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "dialogs/qt/MessageDialogBx.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,8 +11,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
 
+#include "dialogs/qt/DialogFrame.h"
 #include "dialogs/qt/DialogQt.h"
 #include "dialogs/qt/HelpViewer.h"
 #include "dialogs/qt/TfMessageDialogBx.h"
@@ -71,7 +74,9 @@ char LocaleDecimalSeparator() {
 }  // namespace
 
 TfMessageDialogBx::TfMessageDialogBx(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(parent, qt::DialogDrawsOwnFrame()
+                          ? Qt::Dialog | Qt::FramelessWindowHint
+                          : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       bu1(new QPushButton(this)),
       bu2(new QPushButton(this)),
       buHelp(new QPushButton(QStringLiteral("Help"), this)),
@@ -111,6 +116,7 @@ TfMessageDialogBx::TfMessageDialogBx(QWidget* parent)
   connect(buHelp, &QPushButton::clicked, this, &TfMessageDialogBx::buHelpClick);
   connect(eb, &QLineEdit::textChanged, this, &TfMessageDialogBx::ebChange);
   eb->installEventFilter(this);
+  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TfMessageDialogBx::BringBack);
 }
 
 TfMessageDialogBx::~TfMessageDialogBx() = default;
@@ -129,7 +135,12 @@ void TfMessageDialogBx::Prepare(DialogKind kind, const std::string& message,
 
   layout_ =
       LayoutDialog(kind, message, firstCaption, secondCaption, helpContext, QtDialogMetrics(*this));
-  if (kind == dkInput) setWindowTitle(qt::ToDisplay(layout_.Caption));
+  // The caption from the start too, not only at activation: a compositor
+  // may never activate the dialog, and its title would be the program's.
+  if (kind == dkInput)
+    setWindowTitle(qt::ToDisplay(layout_.Caption));
+  else if (const KindLook* look = LookOfKind(kind))
+    setWindowTitle(QString::fromLatin1(look->Caption));
   Message = layout_.Message;
   MaxTextHeight = layout_.MaxTextHeight;
   HelpContext = helpContext;
@@ -233,7 +244,9 @@ void TfMessageDialogBx::FormActivate() {
 }
 
 void TfMessageDialogBx::Centre() {
-  const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QWidget* owner = parentWidget();
+  const QScreen* s = owner && owner->screen() ? owner->screen() : screen();
+  if (!s) s = QGuiApplication::primaryScreen();
   const QRect area = s->geometry();
   const QRect frame = frameGeometry();
   centredFrame_ = frame.size();
@@ -245,6 +258,22 @@ void TfMessageDialogBx::Centre() {
   // and centre the whole window again once the frame is known.
   frameChecks_ = 50;
   frameWatch_->start();
+}
+
+void TfMessageDialogBx::BringBack(QWindow* focused) {
+  if (!focused || !isVisible() || !isModal() || focused == windowHandle()) return;
+  // A window of the dialog's own (the help viewer) may have the focus.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == focused)
+      for (QWidget* w = top; w; w = w->parentWidget())
+        if (w == this) return;
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) return;
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+  });
 }
 
 void TfMessageDialogBx::WatchFrame() {
@@ -376,9 +405,20 @@ void TfMessageDialogBx::changeEvent(QEvent* e) {
   }
 }
 
+void TfMessageDialogBx::showEvent(QShowEvent* e) {
+  QDialog::showEvent(e);
+  qt::AskForBareTitleBar(*this);
+}
+
 void TfMessageDialogBx::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), qt::ToQColor(background_));
+  // Without a frame from the window system, the fixed single line is the
+  // dialog's own, inside its client area (the text keeps its margins).
+  if (windowFlags() & Qt::FramelessWindowHint) {
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
   painter.setFont(font());
   painter.setPen(qt::ToQColor(textColour_));
   const QtDialogMetrics metrics(*this);
@@ -402,7 +442,9 @@ bool RunMessageDialog(DialogKind kind, const std::string& message, const std::st
                       std::string* value, InputCheck check) {
   std::string dropped;
   std::string& inOut = value ? *value : dropped;
-  const auto dialog = std::make_unique<TfMessageDialogBx>();
+  // Owned by the window in use, so compositors can centre it over that
+  // window and it is centred on that window's screen.
+  const auto dialog = std::make_unique<TfMessageDialogBx>(qt::DialogOwner());
   return dialog->Ask(kind, message, firstCaption, secondCaption, helpContext, inOut, check);
 }
 

@@ -18,6 +18,7 @@
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QWindow;
 
 namespace glenvor {
 
@@ -96,12 +97,17 @@ class TfMessageDialogBx : public QDialog {
   bool event(QEvent* e) override;
   void changeEvent(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
+  void showEvent(QShowEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  // The whole window, frame included, centred on its screen.
+  // The whole window, frame included, centred on its screen (its owner's
+  // when it has one).
   void Centre();
+  // A modal dialog shown while another of the program's windows took the
+  // focus (a click on it, or the compositor's choice) comes back on top.
+  void BringBack(QWindow* focused);
   void WatchFrame();
   // Puts the lines of the current message where assistive technology finds
   // them.

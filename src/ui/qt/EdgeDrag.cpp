@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "ui/qt/SystemMove.h"
+
 namespace glenvor::qt {
 
 namespace {
@@ -99,7 +101,10 @@ bool EdgeDrag::Move(const QMouseEvent& event) {
   // follows a size drag itself and its size rule sets the size back.
   bool started = false;
   QWindow* window = window_.windowHandle();
-  if (window && EdgesOfCommand(drag_.command).IsMove()) started = window->startSystemMove();
+  // The window system's move counts from the press, so the way dragged
+  // until now is not lost.
+  if (window && EdgesOfCommand(drag_.command).IsMove())
+    started = StartSystemMoveFrom(window_, drag_.pressGlobal, global);
   if (started) {
     drag_ = Drag{};
   } else {

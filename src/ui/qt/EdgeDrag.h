@@ -3,7 +3,8 @@
 // window's cursor, and the move or size a press asks for. The window system
 // is asked to move the window once the mouse has moved past the drag
 // distance with the button down (asked for at the press, a system move
-// would swallow the next click); where it refuses (no window manager), and
+// would swallow the next click), counted from the press so the way already
+// dragged is not lost; where it refuses (no window manager), and
 // for every size drag (the window's size is fixed, and a window manager's
 // resize would fight that), the window follows the mouse itself until the
 // button is released.

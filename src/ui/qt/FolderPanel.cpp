@@ -130,7 +130,9 @@ void FolderPanel::FillFileList() {
   const QSignalBlocker quiet(flb_);
   flb_->clear();
   fileListFolder_ = directory_;
-  for (const std::string& name : ListTextFiles(directory_)) AddItem(flb_, ShowBytes(name), name);
+  // The list cuts a long name at its edge; the tooltip shows it whole.
+  for (const std::string& name : ListTextFiles(directory_))
+    AddItem(flb_, ShowBytes(name), name)->setToolTip(ShowBytes(name));
 }
 
 bool FolderPanel::SetDirectory(const std::string& path) {

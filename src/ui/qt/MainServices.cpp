@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 
+#include "dialogs/qt/DialogFrame.h"
 #include "dialogs/qt/MessageDialogBx.h"
 #include "dialogs/qt/NoteBox.h"
 #include "skin/qt/SkinQt.h"
@@ -38,6 +39,7 @@ MainServices DefaultMainServices() {
   };
   s.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   s.DesktopPicture = [](QWidget* window, const QRect& area) { return GrabDesktop(window, area); };
+  s.TellsPlaces = [] { return WindowSystemTellsPlaces(); };
   return s;
 }
 

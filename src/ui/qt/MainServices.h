@@ -29,6 +29,10 @@ struct MainServices : DialogFunctions {
   // The desktop's picture of `area` (global coordinates) as if `window`
   // were not there.
   std::function<QImage(QWidget* window, const QRect& area)> DesktopPicture;
+  // Whether the window system tells the window's place and hands out the
+  // desktop's picture (Wayland does neither): where it does not, the
+  // stored place is kept and "D" leaves the skin as it was.
+  std::function<bool()> TellsPlaces;
   // Opens a page or a folder in the desktop's browser or file manager.
   std::function<void(const QUrl& url)> OpenUrl;
   // The settings file; empty for the program's own (LocateSettings).

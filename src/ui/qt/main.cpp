@@ -669,7 +669,15 @@ void TfMain::SpeedButton1Click() { skin_.NextBitmap(); }
 
 void TfMain::SpeedButton2Click() { skin_.NextShading(); }
 
-void TfMain::SpeedButton3Click() { skin_.Desktop(); }
+void TfMain::SpeedButton3Click() {
+  if (!TellsPlaces()) {
+    services_.ShowNote(
+        "The desktop cannot be read on this display, so it cannot show through the skin.|"
+        "The skin stays as it was.");
+    return;
+  }
+  skin_.Desktop();
+}
 
 void TfMain::SpeedButton4Click() {
   services_.ShowInfo(ExeStamp() +
@@ -711,12 +719,21 @@ void TfMain::ProcessMessages() { qt::ProcessMessages(); }
 
 // ---------------------------------------------------------------- bounds
 
-std::int32_t TfMain::Left() const { return x(); }
-std::int32_t TfMain::Top() const { return y(); }
+// Where the window system cannot tell the window's place (Wayland), the
+// place last set stands, so quitting keeps the stored one.
+bool TfMain::TellsPlaces() const { return !services_.TellsPlaces || services_.TellsPlaces(); }
+std::int32_t TfMain::Left() const { return TellsPlaces() ? x() : placed_.x(); }
+std::int32_t TfMain::Top() const { return TellsPlaces() ? y() : placed_.y(); }
 std::int32_t TfMain::Width() const { return width(); }
 std::int32_t TfMain::Height() const { return height(); }
-void TfMain::SetLeft(std::int32_t v) { move(v, y()); }
-void TfMain::SetTop(std::int32_t v) { move(x(), v); }
+void TfMain::SetLeft(std::int32_t v) {
+  placed_.setX(v);
+  move(v, y());
+}
+void TfMain::SetTop(std::int32_t v) {
+  placed_.setY(v);
+  move(x(), v);
+}
 void TfMain::SetWidth(std::int32_t v) { resize(v, height()); }
 void TfMain::SetHeight(std::int32_t v) { resize(width(), v); }
 

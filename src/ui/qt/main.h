@@ -208,6 +208,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   bool quitDuringBuild_ = false;  // Quit pressed while a build runs: it stops, then the window goes
   bool activated_ = false;
   bool destroyed_ = false;
+  QPoint placed_{10, 122};  // the place last set, for Left and Top
+  bool TellsPlaces() const;
   // What was last drawn on the window's own surface; none is plain white.
   QImage canvas_;
 };

@@ -353,3 +353,39 @@ TEST_F(MessageDialogGui, ShowNoteBeepsThenShowsAWarningBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compositor may hide a modal dialog without telling (Wayland has no
+// minimised state to report): when the window it belongs to takes the
+// focus, the dialog comes back on top; a window of the dialog's own keeps
+// the focus it was given.
+TEST_F(MessageDialogGui, AModalDialogComesBackWhenItsOwnerTakesTheFocus) {
+  QWidget owner;
+  owner.resize(300, 200);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  TfMessageDialogBx dialog(&owner);
+  dialog.Prepare(dkAlert, "A necessary file is missing|style", "OK", "", 0, "", icNone);
+  dialog.setModal(true);
+  ShowActive(dialog);
+
+  bool ownerHadFocus = false;
+  const auto watch =
+      QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged,
+                       [&](QWindow* w) { ownerHadFocus |= w == owner.windowHandle(); });
+  owner.activateWindow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ownerHadFocus && dialog.isActiveWindow(); }));
+  QObject::disconnect(watch);
+
+  QWidget ownWindow(&dialog, Qt::Window);
+  ownWindow.resize(100, 100);
+  ownWindow.show();
+  ownWindow.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&ownWindow));
+  // Let a wrongly queued return run, then look again.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ownWindow.isActiveWindow());
+}
+
+}  // namespace

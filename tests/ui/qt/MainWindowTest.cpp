@@ -148,6 +148,7 @@ class MainWindowTest : public ::testing::Test {
       return desktop;
     };
     s.OpenUrl = [this](const QUrl& url) { opened_.push_back(url); };
+    s.TellsPlaces = [this] { return tellsPlaces_; };
     s.SettingsPath = settingsPath_;
     return s;
   }
@@ -234,6 +235,7 @@ class MainWindowTest : public ::testing::Test {
   bool chooseFirst_ = false;
   bool shownDuringChoice_ = false;
   int desktopGrabs_ = 0;
+  bool tellsPlaces_ = true;  // false: a window system like Wayland's
   static inline const QColor kDesktop{10, 120, 200};
 };
 
@@ -1597,6 +1599,49 @@ TEST_F(MainWindowTest, SkinDesktopButtonUsesProfileZeroUntilTheNextRefresh) {
   Quit();
   const Lines stored = SplitLines(ReadSettingsFile());
   EXPECT_NE(std::find(stored.begin(), stored.end(), "BitmapNo=4"), stored.end());
+}
+
+// Where the window system tells neither the window's place nor the
+// desktop's picture (Wayland): the stored place is stored again, and "D"
+// says so in a note and leaves the skin as it was.
+TEST_F(MainWindowTest, WithoutPlacesTheStoredOneIsKeptAndDLeavesTheSkin) {
+  tellsPlaces_ = false;
+  WriteSideFiles();
+  WriteSettings("BitmapNo=4\r\nfMainRECT=40|30|500|697\r\n");
+  TfMain& w = Start();
+  const QImage before = *w.SkinPicture;
+  QTest::mouseClick(w.SpeedButton3, Qt::LeftButton);
+  EXPECT_EQ(desktopGrabs_, 0);
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].kind, "note");
+  EXPECT_EQ(*w.SkinPicture, before);
+  // What Qt reports where the platform cannot tell.
+  w.move(0, 0);
+  Quit();
+  const Lines stored = SplitLines(ReadSettingsFile());
+  EXPECT_NE(std::find(stored.begin(), stored.end(), "fMainRECT=40|30|500|697"), stored.end());
+}
+
+TEST_F(MainWindowTest, ALongFileNameShowsWholeInItsTooltipAndNeverHidesTheWord) {
+  WriteSideFiles();
+  WriteSettings("");
+  const std::string name = std::string(196, 'n') + ".txt";
+  Write(name, kSource);
+  TfMain& w = Start();
+  ASSERT_EQ(w.flb->count(), 1);
+  EXPECT_EQ(w.flb->item(0)->toolTip().toStdString(), name);
+  Pick(name);
+  const QFontMetrics metrics(w.buCreate->font());
+  const auto wordShows = [&](const char* word) {
+    const QString caption = w.buCreate->text();
+    EXPECT_TRUE(caption.startsWith(word)) << caption.toStdString();
+    EXPECT_LE(metrics.horizontalAdvance(caption), w.buCreate->width() - 12)
+        << caption.toStdString();
+  };
+  wordShows("Create ");
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  ASSERT_TRUE(FileExists(Path(std::string(196, 'n') + ".htm")));
+  wordShows("Done : ");
 }
 
 }  // namespace
