@@ -109,10 +109,9 @@ async function checkEscapes(browser, name) {
     page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
     await page.goto(pathToFileURL(path.join(dir, 'Escape.htm')).href);
 
-    // The script strings read back exactly as typed.
+    // The slides' HTML, read from their lines, exactly as typed.
     check(`${t}: every slide's HTML as typed`,
-      await page.evaluate((n) => Array.from({ length: n }, (_, i) => window[`pane${i + 1}`]),
-        PANES.length), PANES);
+      await page.evaluate(() => window.slidePage.strip.tabs.map((tab) => tab.html)), PANES);
     check(`${t}: title as it stands`, await page.title(), TITLE);
 
     // Step through the slides with Next. The slide on screen is the one

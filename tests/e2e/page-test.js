@@ -80,8 +80,10 @@ const EMPTY_TALK = '<H1>Nothing yet</H1>\n------\n\n\n\n';
 
 // A talk of many short slides, each with a heading of its own; slide 2 is
 // too long for any window and slide 3 is written right to left (UTF-8).
+// The heading's script writes into the page while it is read.
 function manyTalk(count) {
-  const lines = ['<H1>Many slides</H1>', '------'];
+  const lines = ['<H1>Many slides</H1>',
+    '<script>document.write(\'<p id="written">Written by the heading</p>\');</script>', '------'];
   for (let k = 1; k <= count; k++) {
     if (k === 2) {
       const long = Array.from({ length: 80 }, (_, i) => `* long slide, line ${i + 1}`);
@@ -154,14 +156,16 @@ function buildPage(run) {
 }
 
 // Numbers (from 1) of the slides whose heading can be seen, told apart by
-// the heading that each slide's script string holds.
+// the heading that each slide's HTML holds (as the page read it from its
+// line).
 function shown(page) {
   return page.evaluate(() => {
     if (!window.testHeadings) {
       window.testHeadings = [];
       const scratch = document.createElement('template');
-      for (let k = 1; typeof window[`pane${k}`] === 'string'; k++) {
-        scratch.innerHTML = window[`pane${k}`];
+      const tabs = window.slidePage.strip ? window.slidePage.strip.tabs : [];
+      for (let k = 0; k < tabs.length; k++) {
+        scratch.innerHTML = tabs[k].html;
         const h = scratch.content.querySelector('h2');
         window.testHeadings.push(h ? h.textContent : null);
       }
@@ -479,6 +483,9 @@ async function checkLayout(t, page) {
 // A talk of many slides: the last tab and a linked one come into sight,
 // and Show All opens at the slide shown.
 async function checkMany(t, page, url, n) {
+  expectEqual(`${t}: the heading's script ran as it was read; the slide lines are data`,
+    await page.evaluate(() => [document.querySelector('header #written').textContent,
+      typeof window.pane1, typeof window.ts]), ['Written by the heading', 'undefined', 'undefined']);
   const inSight = () => page.evaluate(() => {
     const tab = document.querySelector('[role=tab][aria-selected=true]');
     const r = tab.getBoundingClientRect();
