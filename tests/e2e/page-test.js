@@ -298,13 +298,15 @@ async function checkTabRoles(t, page, k) {
 
 // The whole strip is one stop for Tab; the arrow keys, Home and End move
 // the focus within it and the slide follows; the focus follows the slide
-// shown by other keys too.
+// shown by other keys too (Space steps there as anywhere, rather than
+// pressing the tab of the slide already shown).
 async function checkTabKeys(t, page, n) {
   await tabNamed(page, 2).click();
   await checkTabRoles(t, page, 2);
   const steps = [['ArrowRight', 'tab 3', 3], ['ArrowRight', 'tab 4', 4], ['ArrowLeft', 'tab 3', 3],
     ['End', `tab ${n}`, n], ['ArrowRight', `tab ${n}`, n], ['Home', 'tab 1', 1],
-    ['ArrowLeft', 'tab 1', 1], ['PageDown', 'tab 2', 2], ['Tab', 'tabpanel', 2],
+    ['ArrowLeft', 'tab 1', 1], ['PageDown', 'tab 2', 2], [' ', 'tab 3', 3], ['Shift+ ', 'tab 2', 2],
+    ['Tab', 'tabpanel', 2],
     ['Shift+Tab', 'tab 2', 2], ['Shift+Tab', 'button', 2]];
   const got = [];
   for (const [key] of steps) {
