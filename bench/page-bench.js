@@ -3,7 +3,9 @@
 // several sizes: how long after navigation start slide 1 is on screen
 // (beside the time the browser takes to read the same page when the
 // template's script does nothing), how long Next takes, how long Show All
-// takes to show the slides, and how long going back from Show All takes.
+// takes to show the slides, how long going back from Show All takes, and
+// (up to 3,000 slides) how long printing to PDF takes beside a static page
+// of the same slides.
 // Usage: see bench/page-bench.
 'use strict';
 
@@ -17,13 +19,16 @@ const { pathToFileURL } = require('url');
 const { launchChromium } = require(path.join(__dirname, '..', 'tests', 'e2e', 'chromium'));
 
 function usage() {
-  console.error('usage: page-bench.js GLENVOR_BUILD EXAMPLES_DIR NODE_MODULES [SLIDES...]');
+  console.error('usage: page-bench.js GLENVOR_BUILD EXAMPLES_DIR NODE_MODULES PEER_MODULES'
+    + ' [SLIDES...]');
   process.exit(2);
 }
 
-const [builder, examples, nodeModules, ...countArgs] = process.argv.slice(2);
-if (!builder || !examples || !nodeModules) usage();
-const counts = countArgs.length ? countArgs.map(Number) : [1000, 10000, 50000];
+const [builder, examples, nodeModules, peerModules, ...countArgs] = process.argv.slice(2);
+if (!builder || !examples || !nodeModules || !peerModules) usage();
+const counts = countArgs.length ? countArgs.map(Number) : [30, 5000, 50000];
+// Talks up to this size are printed too.
+const printUpTo = 3000;
 if (counts.some((n) => !(n >= 1))) usage();
 const { chromium } = require(path.join(nodeModules, 'playwright-core'));
 
@@ -94,8 +99,9 @@ async function idleReading(browser, slides) {
 function installProbe() {
   window.benchSlideShown = (k) => {
     const want = `Slide ${k}:`;
-    for (const h of document.querySelectorAll('form h2')) {
-      if (h.textContent.startsWith(want) && h.checkVisibility()) return true;
+    for (const h of document.querySelectorAll('h2')) {
+      if (h.textContent.startsWith(want) &&
+        h.checkVisibility({ opacityProperty: true, visibilityProperty: true })) return true;
     }
     return false;
   };
@@ -125,10 +131,15 @@ function installProbe() {
 // left out) and the time until the frame that shows it.
 function pressAndWait([call, slides]) {
   return new Promise((resolve) => {
-    const button = document.querySelector(`div.next[onclick='${call}']`);
     const shown = () => slides.every((k) => window.benchSlideShown(k));
     const t0 = performance.now();
-    button.click();
+    if (call === 'reveal') {
+      window.Reveal.next();
+    } else if (call === 'marp') {
+      location.hash = `#${slides[0]}`;
+    } else {
+      document.querySelector(`div.next[onclick='${call}']`).click();
+    }
     void document.body.offsetHeight;
     const sync = performance.now() - t0;
     let frames = 0;
@@ -148,6 +159,85 @@ function pressAndWait([call, slides]) {
     });
     frame();
   });
+}
+
+// The slides' HTML as the page holds it (the generated talk has no
+// backslashes, so each string literal reads as JSON).
+function slidesOf(htm) {
+  const text = fs.readFileSync(htm, 'utf8');
+  return Array.from(text.matchAll(/^var pane\d+ = ("(?:[^"\\]|\\.)*");$/gm),
+    (m) => JSON.parse(m[1]));
+}
+
+// A page of the same slides' HTML with nothing to run: each slide in a box
+// of the sample style's print layout. The floor for printing.
+function staticPage(dir, htm) {
+  const style = /<style>([\s\S]*?)<\/style>/.exec(fs.readFileSync(htm, 'utf8'))[1];
+  const slides = slidesOf(htm).map((h) => `<div class="slide">${h}</div>`);
+  const file = path.join(dir, 'static.htm');
+  fs.writeFileSync(file, `<!DOCTYPE html><html><head><meta charset="utf-8"><style>${style}</style>`
+    + `</head><body><main class="deck"><div class="allslides"><div class="part">${slides.join('\n')}`
+    + '</div></div></main></body></html>');
+  return file;
+}
+
+// The same slides as the peers make them: a reveal.js page (one section
+// per slide) and a page from Marp's CLI (one Markdown slide each, the
+// slide's HTML let through). Null when the peers are not installed.
+function revealPage(dir, htm) {
+  const dist = path.join(peerModules, 'reveal.js', 'dist');
+  if (!fs.existsSync(dist)) return null;
+  const url = (f) => pathToFileURL(path.join(dist, f)).href;
+  const file = path.join(dir, 'reveal.htm');
+  fs.writeFileSync(file, '<!DOCTYPE html><html><head><meta charset="utf-8">'
+    + `<link rel="stylesheet" href="${url('reveal.css')}">`
+    + `<link rel="stylesheet" href="${url('theme/white.css')}"></head><body>`
+    + '<div class="reveal"><div class="slides">'
+    + slidesOf(htm).map((h) => `<section>${h}</section>`).join('\n')
+    + `</div></div><script src="${url('reveal.js')}"></script>`
+    + '<script>Reveal.initialize({ hash: true });</script></body></html>');
+  return file;
+}
+
+function marpPage(dir, htm) {
+  const cli = path.join(peerModules, '@marp-team', 'marp-cli', 'marp-cli.js');
+  if (!fs.existsSync(cli)) return null;
+  const md = path.join(dir, 'marp.md');
+  fs.writeFileSync(md, `---\nmarp: true\n---\n\n${slidesOf(htm).join('\n\n---\n\n')}\n`);
+  const file = path.join(dir, 'marp.htm');
+  execFileSync(process.execPath, [cli, '--html', md, '-o', file], { stdio: 'ignore' });
+  return file;
+}
+
+// Slide 1 painted and Next, for a peer's page.
+async function measurePeer(browser, name, file, step, slides) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const tab = await context.newPage();
+  tab.setDefaultTimeout(600000);
+  await tab.addInitScript(installProbe);
+  await tab.goto(pathToFileURL(file).href, { waitUntil: 'commit' });
+  await tab.waitForFunction(() => window.benchFirstSlide !== null, null, { polling: 100 });
+  const first = await tab.evaluate(() => window.benchFirstSlide);
+  await tab.waitForLoadState('load');
+  const next = [];
+  for (let k = 2; k <= Math.min(slides, 12); k++) next.push(await tab.evaluate(pressAndWait, [step, [k]]));
+  await context.close();
+  const works = next.map((r) => r.work);
+  console.log(`  ${name.padEnd(18)}slide 1 shown ${ms(first)}, Next ${ms(median(works))} median`
+    + `${next.every((r) => r.ok) ? '' : ' (WARNING: a slide did not appear)'}`);
+}
+
+// Milliseconds from opening the page to its PDF.
+async function printTime(browser, file) {
+  const context = await browser.newContext();
+  const tab = await context.newPage();
+  tab.setDefaultTimeout(600000);
+  const t0 = Date.now();
+  await tab.goto(pathToFileURL(file).href, { waitUntil: 'load', timeout: 600000 });
+  await tab.pdf({ preferCSSPageSize: true, timeout: 600000 });
+  const took = Date.now() - t0;
+  await context.close();
+  return took;
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
@@ -193,6 +283,18 @@ async function measure(browser, slides) {
     console.log(`  back from Show All  ${ms(back.total)} until the slide is on screen`
       + ` (work ${ms(back.work)})`);
     console.log(`  Show All again      ${ms(again.total)}`);
+    for (const [name, make, step] of [['reveal.js', revealPage, 'reveal'],
+      ['Marp', marpPage, 'marp']]) {
+      const file = make(dir, page);
+      if (file) await measurePeer(browser, name, file, step, slides);
+      else console.log(`  ${name.padEnd(18)}not installed (npm ci in bench/peers)`);
+    }
+    if (slides <= printUpTo) {
+      const printed = await printTime(browser, page);
+      const floor = await printTime(browser, staticPage(dir, page));
+      console.log(`  print to PDF        ${ms(printed)} (a static page of the same slides:`
+        + ` ${ms(floor)}, ${(printed / floor).toFixed(2)}x)`);
+    }
     if (failed) console.log('  WARNING: a slide did not appear where it should');
     if (errors.length) console.log(`  script errors: ${errors.join('; ')}`);
   } finally {

@@ -1,8 +1,8 @@
 #!/usr/bin/env node
-// Slide text that could break the page, in headless Chromium: a slide
-// holding "</script>" and "<!-- <script>", and a title with a quote and a
-// backslash put into a slide through @TITLE@, must show as typed, with no
-// script error and every slide reachable. A Latin-1 source built with the
+// Slide text that could break the page, in headless Chromium and Firefox:
+// a slide holding "</script>" and "<!-- <script>", and a title with a
+// quote and a backslash put into a slide through @TITLE@, must show as
+// typed, with no script error and every slide reachable. A Latin-1 source built with the
 // sample template (which says UTF-8) gets its notice from glenvor-build.
 //
 //   node escape-test.js GLENVOR_BUILD EXAMPLES_DIR
@@ -13,7 +13,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { CHROMIUM, launchChromium } = require('./chromium');
+const { CHROMIUM, FIREFOX, launchChromium, launchFirefox } = require('./chromium');
 
 const results = { passed: 0, failed: 0 };
 
@@ -95,8 +95,8 @@ function checkLatin1Notice() {
   }
 }
 
-async function checkEscapes(browser) {
-  const t = 'slide text';
+async function checkEscapes(browser, name) {
+  const t = `${name}: slide text`;
   const dir = sampleFolder({ 'Escape.txt': `${TALK.join('\n')}\n` });
   const context = await browser.newContext({ viewport: { width: 1100, height: 800 } });
   try {
@@ -109,10 +109,9 @@ async function checkEscapes(browser) {
     page.on('console', (m) => { if (m.type() === 'error') errors.push(`console: ${m.text()}`); });
     await page.goto(pathToFileURL(path.join(dir, 'Escape.htm')).href);
 
-    // The script strings read back exactly as typed.
+    // The slides' HTML, read from their lines, exactly as typed.
     check(`${t}: every slide's HTML as typed`,
-      await page.evaluate((n) => Array.from({ length: n }, (_, i) => window[`pane${i + 1}`]),
-        PANES.length), PANES);
+      await page.evaluate(() => window.slidePage.strip.tabs.map((tab) => tab.html)), PANES);
     check(`${t}: title as it stands`, await page.title(), TITLE);
 
     // Step through the slides with Next. The slide on screen is the one
@@ -152,21 +151,26 @@ async function checkEscapes(browser) {
 
 (async () => {
   checkLatin1Notice();
-  let browser;
+  let playwright;
   try {
-    if (!fs.existsSync(CHROMIUM)) throw new Error(`${CHROMIUM} is missing: run scripts/setup`);
-    let chromium;
-    try {
-      ({ chromium } = require('playwright-core'));
-    } catch (e) {
-      throw new Error('playwright-core is missing: run scripts/setup (npm ci in tests/e2e)');
-    }
-    browser = await launchChromium(chromium);
-    await checkEscapes(browser);
+    playwright = require('playwright-core');
   } catch (e) {
-    check('page run', e.message.split('\n')[0], '');
-  } finally {
-    if (browser) await browser.close();
+    check('playwright-core', 'missing: run scripts/setup (npm ci in tests/e2e)', '');
+    done();
+  }
+  for (const [name, executable, launch] of [
+    ['chromium', CHROMIUM, () => launchChromium(playwright.chromium)],
+    ['firefox', FIREFOX, () => launchFirefox(playwright.firefox)]]) {
+    let browser;
+    try {
+      if (!fs.existsSync(executable)) throw new Error(`${executable} is missing: run scripts/setup`);
+      browser = await launch();
+      await checkEscapes(browser, name);
+    } catch (e) {
+      check(`${name}: page run`, e.message.split('\n')[0], '');
+    } finally {
+      if (browser) await browser.close();
+    }
   }
   done();
 })();

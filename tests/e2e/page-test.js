@@ -1,14 +1,18 @@
 #!/usr/bin/env node
 // Builds the sample folder's page with glenvor-build under several option
-// sets and drives each page in headless Chromium: slide changes by buttons,
-// tabs, keys and swipes, the tab strip's keyboard focus, the slide in the
-// address (links, Back and Forward, reload), full screen, Show All and
-// printing, the automatic sequence, text buttons in place of missing
-// pictures, a page without slides and one with many, the layout at a large
-// and a small window, and axe-core's accessibility rules in each state. No
-// script error is allowed.
+// sets and drives each page in headless Chromium or Firefox: slide changes
+// by buttons, tabs, keys and swipes, a tall slide scrolled by the keys
+// before they step, the tab strip's keyboard focus and names, the slide in
+// the address (links, Back and Forward, reload, Back after Show All), the
+// announcement of each slide, full screen as the presentation, the
+// presenter view's second window, Show All and printing, the automatic
+// sequence, demos in slides that must not submit the page's form, text
+// buttons in place of missing pictures, a page without slides and one with
+// many, the layout at large, small and very short windows, on a touch
+// screen, in forced colours and dark, and axe-core's accessibility rules in
+// each state. No script error is allowed.
 //
-//   node page-test.js GLENVOR_BUILD EXAMPLES_DIR
+//   node page-test.js GLENVOR_BUILD EXAMPLES_DIR [chromium|firefox]
 'use strict';
 
 const fs = require('fs');
@@ -17,7 +21,7 @@ const path = require('path');
 const { execFileSync } = require('child_process');
 const { pathToFileURL } = require('url');
 
-const { CHROMIUM, launchChromium } = require('./chromium');
+const { CHROMIUM, FIREFOX, launchChromium, launchFirefox } = require('./chromium');
 
 let passed = 0;
 let failed = 0;
@@ -43,33 +47,43 @@ function expectEqual(what, actual, expected) {
   }
 }
 
-const [builder, examples] = process.argv.slice(2);
-if (!builder || !examples) {
-  console.error('usage: node page-test.js GLENVOR_BUILD EXAMPLES_DIR');
+const [builder, examples, browserName = 'chromium'] = process.argv.slice(2);
+if (!builder || !examples || !['chromium', 'firefox'].includes(browserName)) {
+  console.error('usage: node page-test.js GLENVOR_BUILD EXAMPLES_DIR [chromium|firefox]');
   fail('arguments');
   finish();
 }
+const FIREFOX_RUN = browserName === 'firefox';
 
-let chromium;
+let playwright;
 let axeScript;
 try {
-  ({ chromium } = require('playwright-core'));
+  playwright = require('playwright-core');
   axeScript = require.resolve('axe-core/axe.min.js');
 } catch (e) {
   fail('playwright-core or axe-core is missing', 'run scripts/setup --test (npm ci in tests/e2e)');
   finish();
 }
-if (!fs.existsSync(CHROMIUM)) {
-  fail(`${CHROMIUM} is missing`, 'run scripts/setup --test (apt-get install chromium)');
+const executable = FIREFOX_RUN ? FIREFOX : CHROMIUM;
+if (!fs.existsSync(executable)) {
+  fail(`${executable} is missing`, `run scripts/setup --test (apt-get install ${FIREFOX_RUN
+    ? 'firefox-esr' : 'chromium'})`);
   finish();
 }
+// Firefox takes forced colours from its preferences, at launch.
+const FORCED_COLOURS_PREFS = { 'browser.display.document_color_use': 2 };
+const launch = (forcedColours) => (FIREFOX_RUN
+  ? launchFirefox(playwright.firefox, forcedColours ? FORCED_COLOURS_PREFS : {})
+  : launchChromium(playwright.chromium));
 
 const EMPTY_TALK = '<H1>Nothing yet</H1>\n------\n\n\n\n';
 
 // A talk of many short slides, each with a heading of its own; slide 2 is
 // too long for any window and slide 3 is written right to left (UTF-8).
+// The heading's script writes into the page while it is read.
 function manyTalk(count) {
-  const lines = ['<H1>Many slides</H1>', '------'];
+  const lines = ['<H1>Many slides</H1>',
+    '<script>document.write(\'<p id="written">Written by the heading</p>\');</script>', '------'];
   for (let k = 1; k <= count; k++) {
     if (k === 2) {
       const long = Array.from({ length: 80 }, (_, i) => `* long slide, line ${i + 1}`);
@@ -85,9 +99,20 @@ function manyTalk(count) {
   return lines.join('\n');
 }
 
-// The window sizes a talk is shown at: a room's projector and a phone.
+// Slides with demos of their own: a form whose field is named "name" (so
+// that form.name is no longer the form's name) and a button; a slide too
+// long for one printed page; and one after it.
+const DEMO_TALK = ['<H1>Demos</H1>', '------', 'Start', 'A talk with demos', '',
+  'Try it', 'Type: <input name="name" aria-label="Your name"> <button>Send</button>', '',
+  'Long', ...Array.from({ length: 60 }, (_, i) => `* long slide, line ${i + 1}`), '',
+  'After the long one', 'The end', ''].join('\n');
+
+// The window sizes a talk is shown at: a room's projector and a phone, a
+// 4:3 projector, and a 1280x1024 window zoomed to 400 %.
 const LARGE = { width: 1920, height: 1080 };
 const SMALL = { width: 400, height: 800 };
+const FOUR_THREE = { width: 1024, height: 768 };
+const ZOOMED = { width: 320, height: 256 };
 
 // Each run copies the sample folder, builds a page there and checks it.
 const runs = [
@@ -102,6 +127,11 @@ const runs = [
     empty: true },
   { name: 'many slides', showAll: true, source: 'Many.txt', talk: manyTalk(1000), many: true,
     layout: true },
+  { name: 'demos', showAll: true, source: 'Demos.txt', talk: DEMO_TALK, demos: true,
+    print: true },
+  { name: 'presenter', clock: true, presenter: true },
+  { name: 'forced colours', forcedColours: true, axe: true },
+  { name: 'dark', dark: true, axe: true, chromiumOnly: true },
 ];
 
 function buildPage(run) {
@@ -126,14 +156,16 @@ function buildPage(run) {
 }
 
 // Numbers (from 1) of the slides whose heading can be seen, told apart by
-// the heading that each slide's script string holds.
+// the heading that each slide's HTML holds (as the page read it from its
+// line).
 function shown(page) {
   return page.evaluate(() => {
     if (!window.testHeadings) {
       window.testHeadings = [];
       const scratch = document.createElement('template');
-      for (let k = 1; typeof window[`pane${k}`] === 'string'; k++) {
-        scratch.innerHTML = window[`pane${k}`];
+      const tabs = window.slidePage.strip ? window.slidePage.strip.tabs : [];
+      for (let k = 0; k < tabs.length; k++) {
+        scratch.innerHTML = tabs[k].html;
         const h = scratch.content.querySelector('h2');
         window.testHeadings.push(h ? h.textContent : null);
       }
@@ -145,7 +177,8 @@ function shown(page) {
 }
 
 const button = (page, call) => page.locator(`div.next[onclick='${call}']`);
-const tabNamed = (page, n) => page.getByRole('tab', { name: String(n), exact: true });
+// A tab is named by its number and its slide's heading.
+const tabNamed = (page, n) => page.getByRole('tab', { name: new RegExp(`^${n}(: |$)`) });
 // The caption of the tab that has the keyboard focus, or what else has it.
 const focused = (page) => page.evaluate(() => {
   const e = document.activeElement;
@@ -175,9 +208,12 @@ async function checkButtons(t, page, run) {
       expectEqual(`${t}: ${call} button reads ${names[call]}`,
         (await b.innerText()).includes(names[call]) && await b.locator('img').count() === 0, true);
     } else {
+      // Drawn at twice its size; on a touch screen at least 44 px high,
+      // from a picture as large.
       expectEqual(`${t}: ${call} picture loaded, drawn at twice its size`,
         await b.locator('img').evaluate((img) => img.complete && img.naturalWidth > 0 &&
-          img.naturalWidth >= 2 * img.width * 0.9), true);
+          (img.naturalWidth >= 2 * img.width * 0.9 || (matchMedia('(pointer: coarse)').matches &&
+            img.height >= 44 && img.naturalHeight >= img.height))), true);
     }
     expectEqual(`${t}: ${call} is a button named ${names[call]} in the Tab order`,
       await b.evaluate((e) => [e.getAttribute('role'), e.tabIndex]), ['button', 0]);
@@ -223,8 +259,12 @@ async function checkNavigation(t, page, n) {
   await next.click();
   expectEqual(`${t}: Next stops at the last slide`, await shown(page), [n]);
 
+  // Focus on the page, not in the strip: what a clicker sends.
+  await page.locator('h1').click();
   const keys = [['Home', 1], ['ArrowRight', 2], ['ArrowDown', 3], ['PageDown', 4],
-    ['ArrowLeft', 3], ['ArrowUp', 2], ['PageUp', 1], ['End', n]];
+    ['ArrowLeft', 3], ['ArrowUp', 2], ['PageUp', 1], [' ', 2], ['n', 3], ['N', 4],
+    ['Shift+ ', 3], ['Backspace', 2], ['p', 1], ['Shift+N', 1], ['End', n], [' ', n],
+    ['Shift+P', n], ['P', n - 1]];
   const got = [];
   for (const [key] of keys) {
     await page.keyboard.press(key);
@@ -258,13 +298,15 @@ async function checkTabRoles(t, page, k) {
 
 // The whole strip is one stop for Tab; the arrow keys, Home and End move
 // the focus within it and the slide follows; the focus follows the slide
-// shown by other keys too.
+// shown by other keys too (Space steps there as anywhere, rather than
+// pressing the tab of the slide already shown).
 async function checkTabKeys(t, page, n) {
   await tabNamed(page, 2).click();
   await checkTabRoles(t, page, 2);
   const steps = [['ArrowRight', 'tab 3', 3], ['ArrowRight', 'tab 4', 4], ['ArrowLeft', 'tab 3', 3],
     ['End', `tab ${n}`, n], ['ArrowRight', `tab ${n}`, n], ['Home', 'tab 1', 1],
-    ['ArrowLeft', 'tab 1', 1], ['PageDown', 'tab 2', 2], ['Tab', 'tabpanel', 2],
+    ['ArrowLeft', 'tab 1', 1], ['PageDown', 'tab 2', 2], [' ', 'tab 3', 3], ['Shift+ ', 'tab 2', 2],
+    ['Tab', 'tabpanel', 2],
     ['Shift+Tab', 'tab 2', 2], ['Shift+Tab', 'button', 2]];
   const got = [];
   for (const [key] of steps) {
@@ -378,19 +420,31 @@ async function checkShowAll(t, page, n, run) {
   expectEqual(`${t}: a tab leaves Show All`, [await shown(page), await pressed()], [[2], 'false']);
 }
 
+// The text of a PDF, page by page; null when pdftotext is not installed.
+// Any other failure of pdftotext is a failure of the test.
+function pdfPages(pdf) {
+  let text;
+  try {
+    text = execFileSync('pdftotext', ['-layout', '-', '-'], { input: pdf, stdio: 'pipe' })
+      .toString();
+  } catch (e) {
+    if (e.code === 'ENOENT') return null;
+    throw new Error(`pdftotext failed: ${String(e.stderr || e.message).trim()}`);
+  }
+  return text.split('\f').slice(0, -1).map((p) => p.replace(/\s+/g, ' '));
+}
+
+function skipNoPdftotext(t) {
+  console.log(`skip ${t}: printed text not checked (pdftotext from poppler-utils is missing)`);
+}
+
 // Printing gives every slide, also when one is shown on its own.
 async function checkPrint(t, page) {
   const headings = await page.evaluate(() => window.testHeadings);
   const before = await shown(page);
-  const pdf = await page.pdf();
-  let text;
-  try {
-    text = execFileSync('pdftotext', ['-', '-'], { input: pdf }).toString();
-  } catch (e) {
-    console.log(`skip ${t}: printed text not checked (pdftotext from poppler-utils is missing)`);
-    return;
-  }
-  text = text.replace(/\s+/g, ' ');
+  const pages = pdfPages(await page.pdf({ preferCSSPageSize: true }));
+  if (!pages) return skipNoPdftotext(t);
+  const text = pages.join(' ');
   expectEqual(`${t}: printing gives every slide`, headings.filter((h) => !text.includes(h)), []);
   expectEqual(`${t}: and leaves the slide shown`, await shown(page), before);
 }
@@ -404,6 +458,8 @@ async function checkLayout(t, page) {
     await page.setViewportSize(size);
     got.push(await page.evaluate(() => {
       const panel = document.querySelector('[role=tabpanel]').getBoundingClientRect();
+      // The slide and, below it, where the talk is.
+      const deck = document.querySelector('main').getBoundingClientRect();
       const list = document.querySelector('[role=tablist]');
       const strip = list.parentElement.getBoundingClientRect();
       const tab = document.querySelector('[role=tab][aria-selected=true]').getBoundingClientRect();
@@ -411,7 +467,7 @@ async function checkLayout(t, page) {
       return {
         window: `${innerWidth}x${innerHeight}`,
         slideStartsHigh: panel.top < innerHeight / 3,
-        slideFillsTheRest: panel.bottom <= innerHeight && panel.bottom > innerHeight - 40 &&
+        slideFillsTheRest: deck.bottom <= innerHeight && deck.bottom > innerHeight - 40 &&
           panel.height > innerHeight / 2,
         oneRowOfTabs: list.getBoundingClientRect().height < tab.height * 1.5,
         currentTabInSight: tab.left >= strip.left && tab.right <= strip.right,
@@ -429,6 +485,9 @@ async function checkLayout(t, page) {
 // A talk of many slides: the last tab and a linked one come into sight,
 // and Show All opens at the slide shown.
 async function checkMany(t, page, url, n) {
+  expectEqual(`${t}: the heading's script ran as it was read; the slide lines are data`,
+    await page.evaluate(() => [document.querySelector('header #written').textContent,
+      typeof window.pane1, typeof window.ts]), ['Written by the heading', 'undefined', 'undefined']);
   const inSight = () => page.evaluate(() => {
     const tab = document.querySelector('[role=tab][aria-selected=true]');
     const r = tab.getBoundingClientRect();
@@ -483,6 +542,269 @@ async function checkMany(t, page, url, n) {
   long.push(await panel.evaluate((p) => p.matches(':dir(rtl)')), await shown(page));
   expectEqual(`${t}: a long slide scrolls within itself; right to left text reads so`, long,
     [[true, false, true], [true, true, true, 2], true, [3]]);
+
+  // Page Down shows all of a tall slide before it steps, wherever the
+  // focus is; Page Up goes back to its top first.
+  await page.goto(`${url}#2`);
+  await page.locator('h1').click();
+  const atEnd = () => panel.evaluate((p) => p.scrollTop + p.clientHeight >= p.scrollHeight - 1);
+  const walk = [];
+  for (let i = 0; i < 40 && (await shown(page))[0] === 2; i++) {
+    walk.push(await atEnd());
+    await page.keyboard.press('PageDown');
+  }
+  const steppedAt = [walk.length > 2, walk.indexOf(true) === walk.length - 1,
+    (await shown(page))[0]];
+  await page.goto(`${url}#2`);
+  await page.locator('h1').click();
+  await page.keyboard.press('PageDown');
+  await page.keyboard.press('PageUp');
+  const up = [(await shown(page))[0], await panel.evaluate((p) => p.scrollTop)];
+  await page.keyboard.press('ArrowUp');
+  up.push((await shown(page))[0]);
+  expectEqual(`${t}: Page Down scrolls a tall slide to its end, then steps; Up to its top`,
+    [steppedAt, up], [[true, true, 3], [2, 0, 1]]);
+}
+
+// Printed, each slide fills a 16:9 landscape page of its own and a slide
+// too long for its page goes on over the next; glenvor-build --pdf prints
+// the same way.
+async function checkPrintedPages(t, page, built) {
+  const headings = await page.evaluate(() => window.testHeadings);
+  const pages = pdfPages(await page.pdf({ preferCSSPageSize: true }));
+  if (!pages) return skipNoPdftotext(t);
+  const size = await page.evaluate(() => {
+    const probe = document.createElement('div');
+    probe.style.cssText = 'position:absolute;width:254mm;height:142.875mm';
+    document.body.appendChild(probe);
+    const r = probe.getBoundingClientRect();
+    probe.remove();
+    return [r.width, r.height];
+  });
+  // Page by page: the slides whose heading starts on it ("+" for a page
+  // that goes on with the slide before), and where the long slide's lines
+  // fall.
+  const got = pages.map((text) => {
+    const starts = headings.map((h, k) => (text.startsWith(` ${h} `) || text.startsWith(`${h} `)
+      ? k + 1 : 0)).filter((k) => k);
+    return starts.length ? starts : ['+'];
+  });
+  const longLast = pages.findIndex((p) => p.includes('long slide, line 60'));
+  const want = [[1], [2], [3], ...Array.from({ length: longLast - 2 }, () => ['+']), [4]];
+  expectEqual(`${t}: printed one page per slide, the long one going on over the next`,
+    [got, longLast > 2, pages.length === got.length], [want, true, true]);
+  const pdf = path.join(built.dir, 'printed.pdf');
+  execFileSync(builder, ['--show-all', `--pdf=${pdf}`, 'Demos.txt'],
+    { cwd: built.dir, stdio: 'ignore' });
+  const info = execFileSync('pdfinfo', [pdf]).toString();
+  const [, w, h] = /Page size:\s+([\d.]+) x ([\d.]+)/.exec(info) || [];
+  const count = Number((/Pages:\s+(\d+)/.exec(info) || [])[1]);
+  expectEqual(`${t}: glenvor-build --pdf gives the same pages, 16:9 landscape`,
+    [count, Math.round(100 * w / h) / 100, Math.round(100 * size[0] / size[1]) / 100],
+    [pages.length, 1.78, 1.78]);
+}
+
+// Demos in slides work: a button or Enter in a field does not submit the
+// page's form, so the talk stays. Back after Show All on a page opened
+// without a slide in its address stays in the talk.
+async function checkDemos(t, page, url) {
+  await page.evaluate(() => { window.testStillHere = true; });
+  await tabNamed(page, 2).click();
+  await page.getByRole('button', { name: 'Send' }).click();
+  await page.getByRole('textbox', { name: 'Your name' }).fill('Ann');
+  await page.getByRole('textbox', { name: 'Your name' }).press('Enter');
+  // A submission would have started leaving the page by now: wait for the
+  // next frame after both.
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r))));
+  expectEqual(`${t}: a button and Enter in a slide's form leave the talk where it is`,
+    [await page.evaluate(() => window.testStillHere === true), await shown(page),
+      page.url().startsWith(url)], [true, [2], true]);
+  // Space and N typed into the field are text, not steps.
+  await page.getByRole('textbox', { name: 'Your name' }).press('n');
+  await page.getByRole('textbox', { name: 'Your name' }).press(' ');
+  expectEqual(`${t}: keys typed into a slide's field stay there`,
+    [await page.getByRole('textbox', { name: 'Your name' }).inputValue(), await shown(page)],
+    ['Annn ', [2]]);
+
+  await page.goto('about:blank');
+  await page.goto(url);
+  await button(page, 'showAllAtOnce()').click();
+  await page.goBack();
+  await page.waitForFunction(() => !document.documentElement.classList.contains('showing-all'));
+  const back = [page.url(), await shown(page)];
+  await page.goForward();
+  await page.waitForFunction(() => document.documentElement.classList.contains('showing-all'));
+  expectEqual(`${t}: Back after Show All stays in the talk, Forward lists the slides again`,
+    [...back, (await shown(page)).length], [url, [1], 4]);
+}
+
+// Each change is announced politely with the slide's number and heading;
+// the tabs are named so too.
+async function checkAnnouncements(t, page) {
+  const region = () => page.evaluate(() => {
+    const r = document.querySelector('[role=status]');
+    return [r.getAttribute('aria-live'), r.textContent];
+  });
+  await tabNamed(page, 1).click();
+  await button(page, 'bumpix()').click();
+  const got = [await region()];
+  await page.keyboard.press('End');
+  got.push(await region());
+  expectEqual(`${t}: each change announced`, got,
+    [['polite', 'Slide 2 of 7: Heading and slides'], ['polite', 'Slide 7 of 7: Over to you']]);
+  expectEqual(`${t}: tabs named by number and heading`,
+    await page.getByRole('tab').evaluateAll((tabs) => tabs.slice(0, 3)
+      .map((e) => e.getAttribute('aria-label'))),
+    ['1: What you are looking at', '2: Heading and slides', '3: Lines and paragraphs']);
+}
+
+// Where the talk is, on screen: "n of N" and the progress bar.
+async function whereabouts(page) {
+  return page.evaluate(() => {
+    const w = document.querySelector('.whereabouts');
+    const bar = w.querySelector('.progress').getBoundingClientRect();
+    const done = w.querySelector('.done').getBoundingClientRect();
+    const r = w.getBoundingClientRect();
+    return [w.querySelector('.count').textContent, Math.round(10 * done.width / bar.width) / 10,
+      w.checkVisibility() && r.top >= 0 && r.bottom <= innerHeight + 0.5];
+  });
+}
+
+// Full screen is the presentation, at a 4:3 and a 16:9 screen: the slide
+// alone fills it, a bullet line at least 5 % of its height; the controls
+// come while the pointer moves or one has the focus; "n of N" stays.
+async function checkPresentation(t, page) {
+  const got = [];
+  for (const size of [FOUR_THREE, LARGE]) {
+    await page.setViewportSize(size);
+    await tabNamed(page, 4).click();
+    await page.locator('h1').click();
+    await page.keyboard.press('f');
+    await page.waitForFunction(() => document.documentElement.classList.contains('presenting'));
+    await page.waitForFunction(() => getComputedStyle(document.querySelector('nav.controls'))
+      .opacity === '0');
+    const layout = await page.evaluate(() => {
+      const panel = document.querySelector('[role=tabpanel]').getBoundingClientRect();
+      const li = document.querySelector('[role=tabpanel] li');
+      const line = li ? li.getBoundingClientRect().height : 0;
+      return {
+        slideAlone: panel.left === 0 && panel.top === 0 && panel.width === innerWidth &&
+          panel.height >= innerHeight * 0.9 &&
+          document.querySelector('header').getBoundingClientRect().height <= 1,
+        bulletLine: line / innerHeight >= 0.05,
+      };
+    });
+    const where = await whereabouts(page);
+    await page.mouse.move(200, 200);
+    await page.mouse.move(220, 210);
+    await page.waitForFunction(() => getComputedStyle(document.querySelector('nav.controls'))
+      .opacity === '1');
+    const next = button(page, 'bumpix()');
+    await next.click();
+    const afterClick = (await shown(page))[0];
+    await page.keyboard.press('f');
+    await page.waitForFunction(() => !document.documentElement.classList.contains('presenting'));
+    got.push([layout, where, afterClick]);
+  }
+  const want = [{ slideAlone: true, bulletLine: true }, ['4 of 7', 0.6, true], 5];
+  expectEqual(`${t}: full screen at 4:3 and 16:9, the controls on pointer movement`, got,
+    [want, want]);
+  // The focus brings the controls too.
+  await page.locator('h1').click();
+  await page.keyboard.press('f');
+  await page.waitForFunction(() => getComputedStyle(document.querySelector('nav.controls'))
+    .opacity === '0');
+  await button(page, 'bumpix()').focus();
+  await page.waitForFunction(() => getComputedStyle(document.querySelector('nav.controls'))
+    .opacity === '1');
+  expectEqual(`${t}: focus on a control shows the controls`,
+    await page.evaluate(() => document.activeElement.closest('nav') !== null), true);
+  await checkAxe(t, page, 'in full screen');
+  await page.keyboard.press('f');
+  await page.waitForFunction(() => !document.fullscreenElement);
+}
+
+// The presenter view: S opens a second window with the slide shown, the
+// next one, the time and "n of N"; a step in either window moves both.
+async function checkPresenter(t, page, context) {
+  await tabNamed(page, 1).click();
+  const [view] = await Promise.all([context.waitForEvent('page'), page.keyboard.press('s')]);
+  await view.waitForFunction(() => document.querySelector('.count') &&
+    document.querySelector('.count').textContent !== '');
+  const state = () => view.evaluate(() => [
+    document.querySelector('.now h2').textContent,
+    document.querySelector('.upnext .slide h2').textContent,
+    document.querySelector('.count').textContent,
+    document.querySelector('.elapsed').textContent,
+    /^\d{1,2}:\d\d$/.test(document.querySelector('.clock').textContent),
+  ]);
+  const got = [await state()];
+  await page.clock.runFor(65000);
+  got.push(await state());
+  await button(page, 'bumpix()').click();
+  got.push([(await shown(page))[0], ...await state()]);
+  await view.keyboard.press('ArrowRight');
+  got.push([(await shown(page))[0], ...await state()]);
+  await view.getByRole('button', { name: 'Previous' }).click();
+  got.push([(await shown(page))[0], ...await state()]);
+  expectEqual(`${t}: the presenter view and the page in step both ways`, got, [
+    ['What you are looking at', 'Heading and slides', '1 of 7', '0:00', true],
+    ['What you are looking at', 'Heading and slides', '1 of 7', '1:05', true],
+    [2, 'Heading and slides', 'Lines and paragraphs', '2 of 7', '1:05', true],
+    [3, 'Lines and paragraphs', 'Lists', '3 of 7', '1:05', true],
+    [2, 'Heading and slides', 'Lines and paragraphs', '2 of 7', '1:05', true],
+  ]);
+  // axe-core waits on timers of its own.
+  await page.clock.resume();
+  await checkAxe(t, view, 'in the presenter view');
+  await view.close();
+}
+
+// A 1280x1024 window at 400 % zoom keeps most of its height for the slide.
+async function checkReflow(t, page) {
+  await page.setViewportSize(ZOOMED);
+  const got = await page.evaluate(() => {
+    const panel = document.querySelector('[role=tabpanel]').getBoundingClientRect();
+    return [panel.height >= 0.6 * innerHeight,
+      document.documentElement.scrollWidth <= innerWidth];
+  });
+  expectEqual(`${t}: at 320x256 the slide keeps 60 % of the height, nothing sideways`, got,
+    [true, true]);
+  await checkAxe(t, page, 'at 320x256');
+}
+
+// On a touch screen the buttons and the tabs are at least 44 pixels high.
+async function checkTouchSizes(t, page) {
+  const heights = await page.evaluate(() => [matchMedia('(pointer: coarse)').matches,
+    ...Array.from(document.querySelectorAll('div.next, [role=tab]'))
+      .map((e) => e.getBoundingClientRect().height >= 44)]);
+  expectEqual(`${t}: coarse pointer: buttons and tabs at least 44 px high`,
+    heights.every((h) => h), true);
+}
+
+// Forced colours: the tab of the slide shown stands out by more than its
+// border.
+async function checkForcedColours(t, page) {
+  const got = await page.evaluate(() => {
+    const look = (e) => {
+      const c = getComputedStyle(e);
+      return [c.backgroundColor, c.outlineStyle];
+    };
+    const on = look(document.querySelector('[role=tab][aria-selected=true]'));
+    const off = look(document.querySelector('[role=tab][aria-selected=false]'));
+    return [matchMedia('(forced-colors: active)').matches, on[0] !== off[0],
+      on[1] !== 'none', off[1]];
+  });
+  expectEqual(`${t}: the selected tab highlighted and outlined`, got, [true, true, true, 'none']);
+}
+
+async function checkDark(t, page) {
+  const got = await page.evaluate(() => {
+    const rgb = getComputedStyle(document.documentElement).backgroundColor.match(/\d+/g)
+      .map(Number);
+    return [matchMedia('(prefers-color-scheme: dark)').matches, Math.max(...rgb) < 64];
+  });
+  expectEqual(`${t}: a dark page`, got, [true, true]);
 }
 
 async function checkAutomatic(t, page, run, n) {
@@ -528,7 +850,7 @@ async function checkEmpty(t, page) {
 }
 
 async function runOne(browser, run) {
-  const t = run.name;
+  const t = `${browserName}: ${run.name}`;
   let built;
   try {
     built = buildPage(run);
@@ -537,7 +859,7 @@ async function runOne(browser, run) {
     return;
   }
   const context = await browser.newContext({ viewport: { width: 1100, height: 800 },
-    hasTouch: !!run.touch });
+    hasTouch: !!run.touch && !FIREFOX_RUN });
   const page = await context.newPage();
   page.setDefaultTimeout(15000);
   const errors = [];
@@ -549,11 +871,14 @@ async function runOne(browser, run) {
     errors.push(`console: ${m.text()}`);
   });
   try {
-    if (run.auto) {
+    if (run.auto || run.clock) {
       // Page time stands still and moves only when the test says so. The
       // pause lies well ahead, as the clock runs until it is reached.
       await page.clock.install({ time: 0 });
       await page.clock.pauseAt(3600 * 1000);
+    }
+    if (!FIREFOX_RUN && (run.forcedColours || run.dark)) {
+      await page.emulateMedia(run.dark ? { colorScheme: 'dark' } : { forcedColors: 'active' });
     }
     const url = pathToFileURL(built.page).href;
     await page.goto(url);
@@ -573,6 +898,16 @@ async function runOne(browser, run) {
     } else if (run.many) {
       await checkLayout(t, page);
       await checkMany(t, page, url, n);
+    } else if (run.demos) {
+      await checkDemos(t, page, url);
+      if (run.print && !FIREFOX_RUN) await checkPrintedPages(t, page, built);
+    } else if (run.presenter) {
+      await checkPresenter(t, page, context);
+      await checkPresentation(t, page);
+    } else if (run.forcedColours || run.dark) {
+      await (run.dark ? checkDark : checkForcedColours)(t, page);
+      await button(page, 'bumpix()').click();
+      await checkAxe(t, page, 'on slide 2');
     } else {
       if (run.checkColours) await checkColours(t, page, run.checkColours);
       if (run.auto) {
@@ -583,12 +918,19 @@ async function runOne(browser, run) {
         if (run.axe) await checkAxe(t, page, 'on a later slide');
       }
       if (run.layout) await checkLayout(t, page);
-      if (run.showAll && !run.auto) await checkPrint(t, page);
+      if (run.showAll && !run.auto && !FIREFOX_RUN) await checkPrint(t, page);
       if (run.showAll && !run.auto) await checkShowAll(t, page, n, run);
       if (run.tabKeys) await checkTabKeys(t, page, n);
-      if (run.touch) await checkSwipes(t, page);
+      if (run.touch && !FIREFOX_RUN) {
+        await checkSwipes(t, page);
+        await checkTouchSizes(t, page);
+      }
       if (run.fullScreen) await checkFullScreen(t, page);
-      if (run.address) await checkAddress(t, page, url, n);
+      if (run.address) {
+        await checkAnnouncements(t, page);
+        await checkAddress(t, page, url, n);
+      }
+      if (run.layout && !run.many) await checkReflow(t, page);
     }
   } catch (e) {
     fail(`${t}: page run`, e.message.split('\n')[0]);
@@ -599,16 +941,21 @@ async function runOne(browser, run) {
   }
 }
 
+// Firefox takes forced colours at launch: its run gets a browser of its own.
 (async () => {
-  let browser;
-  try {
-    browser = await launchChromium(chromium);
-  } catch (e) {
-    fail('start Chromium', e.message.split('\n')[0]);
-    finish();
-  }
   checkPictureSizes();
-  for (const run of runs) await runOne(browser, run);
-  await browser.close();
+  for (const forcedColours of FIREFOX_RUN ? [false, true] : [false]) {
+    const mine = runs.filter((r) => (!FIREFOX_RUN || !r.chromiumOnly) &&
+      (!FIREFOX_RUN || !!r.forcedColours === forcedColours));
+    let browser;
+    try {
+      browser = await launch(forcedColours);
+    } catch (e) {
+      fail(`start ${browserName}`, e.message.split('\n')[0]);
+      finish();
+    }
+    for (const run of mine) await runOne(browser, run);
+    await browser.close();
+  }
   finish();
 })();
