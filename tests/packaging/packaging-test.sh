@@ -13,8 +13,8 @@
 #                 files, lintian, hardening-check
 #   mime          the package's files, registered as an install does, leave
 #                 text/plain without a default application
-#   reproducible  scripts/package in a second copy, elsewhere and without the
-#                 compiler cache, makes the same bytes
+#   reproducible  scripts/package in a second copy, elsewhere, makes the same
+#                 bytes
 #
 # The checkers come from scripts/setup --test; a missing one fails the test.
 set -euo pipefail
@@ -192,8 +192,8 @@ case $step in
     ;;
   reproducible)
     [[ -f $deb_a ]] || fail "no package at $deb_a"
-    # Elsewhere, at another depth, and every file compiled anew.
-    deb=$(CCACHE_DISABLE=1 package_in "$work/second/build-of-the-same")
+    # Elsewhere, at another depth (scripts/package uses no compiler cache).
+    deb=$(package_in "$work/second/build-of-the-same")
     cmp "$deb_a" "$deb" || fail "two builds of one source differ (diffoscope $deb_a $deb explains)"
     ;;
   *)
