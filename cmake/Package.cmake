@@ -1,8 +1,36 @@
 # The Debian package (cpack -G DEB, see scripts/package) and the documents
 # it needs: the copyright file in Debian's machine-readable form, made from
 # LICENSE, and the package's change log.
-set(GLENVOR_MAINTAINER "Glenvor developers <glenvor@glenvor.invalid>")
-set(GLENVOR_HOMEPAGE "https://glenvor.invalid")
+#
+# The project has no public home yet, so the package names no homepage and
+# its maintainer is whoever builds it, as Debian's tools take it: from
+# DEBFULLNAME and DEBEMAIL, else from git's user.name and user.email.
+set(GLENVOR_MAINTAINER "" CACHE STRING "The package's maintainer, \"Name <address>\"")
+if(NOT GLENVOR_MAINTAINER)
+  set(packager_name "$ENV{DEBFULLNAME}")
+  set(packager_address "$ENV{DEBEMAIL}")
+  # DEBEMAIL may carry the name too: "Name <address>".
+  if(packager_address MATCHES "^(.*[^ ]) *<(.*)>$")
+    if(NOT packager_name)
+      set(packager_name "${CMAKE_MATCH_1}")
+    endif()
+    set(packager_address "${CMAKE_MATCH_2}")
+  endif()
+  find_program(GLENVOR_GIT git)
+  foreach(field name address)
+    if(NOT packager_${field} AND GLENVOR_GIT)
+      string(REPLACE address email key ${field})
+      execute_process(COMMAND ${GLENVOR_GIT} config user.${key} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                      OUTPUT_VARIABLE packager_${field} OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+  endforeach()
+  if(packager_name AND packager_address)
+    set(GLENVOR_MAINTAINER "${packager_name} <${packager_address}>")
+  else()
+    # Building still works; only a package would name nobody.
+    set(GLENVOR_MAINTAINER "Glenvor packager (set DEBFULLNAME and DEBEMAIL)")
+  endif()
+endif()
 
 # copyright: the licence text indented by one blank, empty lines as " .".
 file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
@@ -13,8 +41,7 @@ string(REGEX REPLACE "\n" "\n " licence "${licence}")
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package/copyright CONTENT
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Glenvor
-Upstream-Contact: ${GLENVOR_MAINTAINER}
-Source: ${GLENVOR_HOMEPAGE}
+Source: The Glenvor source tree; the project has no public home yet.
 
 Files: *
 Copyright: 2026 Glenvor developers
@@ -33,17 +60,26 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.Debian CONTENT
 
  -- ${GLENVOR_MAINTAINER}  ${release_day}
 ")
+# The documents compressed as Debian ships them (gzip -n: no name, no time):
+# this change log, the upstream one and the README.
 find_program(GLENVOR_GZIP gzip REQUIRED)
-add_custom_command(
-  OUTPUT ${PROJECT_BINARY_DIR}/package/changelog.Debian.gz
-  COMMAND ${GLENVOR_GZIP} -9 -n -c changelog.Debian > changelog.Debian.gz
-  DEPENDS ${PROJECT_BINARY_DIR}/package/changelog.Debian
-  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/package
-  VERBATIM)
-add_custom_target(glenvor-changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/package/changelog.Debian.gz)
-install(FILES ${PROJECT_BINARY_DIR}/package/copyright
-              ${PROJECT_BINARY_DIR}/package/changelog.Debian.gz
-        DESTINATION ${GLENVOR_DOCDIR})
+set(compressed)
+foreach(document "${PROJECT_BINARY_DIR}/package/changelog.Debian|changelog.Debian.gz"
+                 "${PROJECT_SOURCE_DIR}/CHANGELOG|changelog.gz"
+                 "${PROJECT_SOURCE_DIR}/README.md|README.md.gz")
+  string(REPLACE "|" ";" document "${document}")
+  list(GET document 0 from)
+  list(GET document 1 to)
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/package/${to}
+    COMMAND ${GLENVOR_GZIP} -9 -n -c ${from} > ${to}
+    DEPENDS ${from}
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/package
+    VERBATIM)
+  list(APPEND compressed ${PROJECT_BINARY_DIR}/package/${to})
+endforeach()
+add_custom_target(glenvor-documents ALL DEPENDS ${compressed})
+install(FILES ${PROJECT_BINARY_DIR}/package/copyright ${compressed} DESTINATION ${GLENVOR_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME glenvor)
@@ -63,7 +99,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${GLENVOR_PACKAGE_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${GLENVOR_HOMEPAGE}")
 # The libraries come from dpkg-shlibdeps; the window's font is used by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
@@ -71,6 +106,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "chromium, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripped as Debian's tools strip programs, which also drops the
+# compiler's .comment and the .note section.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/StripPrograms.cmake.in
+               ${PROJECT_BINARY_DIR}/package/StripPrograms.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_BINARY_DIR}/package/StripPrograms.cmake)
 set(CPACK_THREADS 0)
 include(CPack)

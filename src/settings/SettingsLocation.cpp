@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "util/AtomicFile.h"
@@ -93,7 +94,27 @@ void RewriteInPlace(const std::string& path, const std::string& text) {
   if (error != 0) FailToCreate(path, error);
 }
 
+// A folder spelled one way: no "." or ".." steps, no doubled or trailing
+// "/".
+std::string CleanFolder(const std::string& folder) {
+  std::string clean = std::filesystem::path(folder).lexically_normal().string();
+  while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+  return clean;
+}
+
 }  // namespace
+
+std::string InstalledProgramFolder() {
+  // The program's path has its links resolved; so must the folder's.
+  std::error_code error;
+  const auto real = std::filesystem::canonical(GLENVOR_INSTALLED_BINDIR, error);
+  return error ? std::string(GLENVOR_INSTALLED_BINDIR) : real.string();
+}
+
+bool IsInstalledCopy(const std::string& programPath, const std::string& installedFolder) {
+  if (programPath.empty() || installedFolder.empty() || installedFolder[0] != '/') return false;
+  return CleanFolder(FolderOf(programPath)) == CleanFolder(installedFolder);
+}
 
 const SettingsFacts& SystemSettingsFacts() {
   static const SystemFacts facts;
@@ -112,25 +133,33 @@ std::string UserSettingsPath(const SettingsFacts& facts) {
   return JoinPath(JoinPath(config, "glenvor"), "glenvor.conf");
 }
 
-SettingsFiles LocateSettings(const std::string& programPath, const SettingsFacts& facts) {
+SettingsFiles LocateSettings(const std::string& programPath, const SettingsFacts& facts,
+                             const std::string& installedFolder) {
   const std::string beside = ChangeFileExt(programPath, ".conf");
-  const bool besideExists = facts.FileExists(beside);
-  SettingsFiles files = OneSettingsFile(beside);
-  if (!(besideExists && facts.CanWrite(beside)) && !facts.CanWrite(FolderForChecks(beside))) {
-    const std::string user = UserSettingsPath(facts);
+  const std::string user = UserSettingsPath(facts);
+  SettingsFiles files;
+  if (IsInstalledCopy(programPath, installedFolder)) {
+    files = OneSettingsFile(user);
+  } else {
+    const bool besideExists = facts.FileExists(beside);
+    files = OneSettingsFile(beside);
     // Without a home folder there is nowhere else: the save says why it fails.
-    if (!user.empty()) {
+    if (!(besideExists && facts.CanWrite(beside)) && !facts.CanWrite(FolderForChecks(beside)) &&
+        !user.empty()) {
       files = OneSettingsFile(user);
-      files.CreateFolder = true;
       if (!facts.FileExists(user) && besideExists && facts.CanRead(beside)) files.ReadFrom = beside;
     }
   }
+  if (files.SaveTo.empty()) return files;
+  files.CreateFolder = files.SaveTo == user;
   files.InPlace = facts.FileExists(files.SaveTo) && facts.CanWrite(files.SaveTo) &&
                   !facts.CanWrite(FolderForChecks(files.SaveTo));
   return files;
 }
 
 void WriteSettingsFile(const SettingsFiles& files, const std::string& text) {
+  if (files.SaveTo.empty())
+    throw FileError("Cannot create the settings file (the user has no home folder)");
   if (files.CreateFolder) MakeFolders(FolderOf(files.SaveTo), files.SaveTo);
   if (files.InPlace) {
     RewriteInPlace(files.SaveTo, text);

@@ -1,8 +1,8 @@
 #pragma once
-// Where the window program keeps its settings. A portable copy keeps them
-// beside the program, as it always did; an installed copy in a folder the
-// user cannot write keeps them in the user's configuration folder, starting
-// from the file beside the program when one can be read there.
+// Where the window program keeps its settings. A copy in a folder of the
+// user's own keeps them beside the program, as it always did; an installed
+// copy keeps them in the user's configuration folder and never writes
+// beside itself, root included.
 
 #include <string>
 
@@ -44,15 +44,32 @@ inline SettingsFiles OneSettingsFile(const std::string& path) { return {path, pa
 // has no home folder.
 std::string UserSettingsPath(const SettingsFacts& facts);
 
+// The folder this build installs its programs to (the install prefix's
+// bin folder, compiled in), its links resolved when it exists.
+std::string InstalledProgramFolder();
+
+// Whether the program at `programPath` (a real path, as ProgramPath gives
+// it) is an installed copy: it lies directly in `installedFolder`. The one
+// place that says what "installed" means.
+bool IsInstalledCopy(const std::string& programPath,
+                     const std::string& installedFolder = InstalledProgramFolder());
+
 // The settings files of the program at `programPath`:
-// - beside the program (its path with ".conf") when that file exists and
-//   can be written, or when the program's folder can be written;
-// - otherwise the user's own file, which starts from the file beside the
-//   program while it does not exist itself and that file can be read.
-SettingsFiles LocateSettings(const std::string& programPath, const SettingsFacts& facts);
+// - an installed copy: the user's own file only; a file beside it is
+//   neither read nor written (that folder is the package manager's, and a
+//   file left there by an older copy run as root would start every user's
+//   settings). Without a home folder SaveTo is empty and a save fails.
+// - any other copy: beside the program (its path with ".conf") when that
+//   file exists and can be written, or when the program's folder can be
+//   written; otherwise the user's own file, which starts from the file
+//   beside the program while it does not exist itself and that file can be
+//   read.
+SettingsFiles LocateSettings(const std::string& programPath, const SettingsFacts& facts,
+                             const std::string& installedFolder = InstalledProgramFolder());
 
 // Writes `text` to files.SaveTo as `files` asks. Throws FileError
-// "Cannot create file <SaveTo> (<reason>)".
+// "Cannot create file <SaveTo> (<reason>)", and for an empty SaveTo
+// "Cannot create the settings file (the user has no home folder)".
 void WriteSettingsFile(const SettingsFiles& files, const std::string& text);
 
 }  // namespace glenvor

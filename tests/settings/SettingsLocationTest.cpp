@@ -85,6 +85,71 @@ TEST(LocateSettings, FollowsTheInstalledAndPortableRules) {
   }
 }
 
+// What makes a copy installed: the program's own folder is the one the
+// build installs to, however that folder is spelled.
+TEST(IsInstalledCopy, OnlyAProgramDirectlyInTheInstalledFolder) {
+  const struct {
+    const char* program;
+    const char* folder;
+    bool want;
+  } cases[] = {
+      {"/usr/bin/glenvor", "/usr/bin", true},
+      {"/usr/bin/glenvor", "/usr/bin/", true},
+      {"/usr/bin/glenvor", "/usr//bin/./", true},
+      {"/usr/bin/glenvor", "/usr/lib/../bin", true},
+      {"/usr/bin/other-name", "/usr/bin", true},
+      {"/usr/bin/sub/glenvor", "/usr/bin", false},
+      {"/usr/binx/glenvor", "/usr/bin", false},
+      {"/home/u/glenvor/build/glenvor", "/usr/local/bin", false},
+      {"/usr/local/bin/glenvor", "/usr/bin", false},
+      {"glenvor", ".", false},
+      {"", "/usr/bin", false},
+      {"/usr/bin/glenvor", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(IsInstalledCopy(c.program, c.folder), c.want) << c.program << " in " << c.folder;
+}
+
+// An installed copy keeps to the user's own file whatever lies or may be
+// written beside it: root may write the program's folder, and a file left
+// there by an older copy is not read.
+TEST(LocateSettings, InstalledCopyNeverUsesItsOwnFolder) {
+  const std::string program = "/opt/g/glenvor";
+  const std::string beside = "/opt/g/glenvor.conf";
+  const std::string user = "/cfg/glenvor/glenvor.conf";
+  const struct {
+    const char* what;
+    std::set<std::string> files, readable, writable;
+    SettingsFiles want;
+  } cases[] = {
+      {"as root, nothing stored yet", {}, {}, {"/opt/g/", "/cfg/glenvor/"}, {user, user, true}},
+      {"as root, a file beside it from an older copy",
+       {beside},
+       {beside},
+       {"/opt/g/", beside},
+       {user, user, true}},
+      {"a user, a readable file beside it", {beside}, {beside}, {}, {user, user, true}},
+      {"the user's file exists",
+       {beside, user},
+       {beside, user},
+       {"/cfg/glenvor/"},
+       {user, user, true}},
+      {"the user's file can be written but not its folder",
+       {user},
+       {user},
+       {user},
+       {user, user, true, true}},
+  };
+  for (const auto& c : cases) {
+    FakeFacts facts;
+    facts.files = c.files;
+    facts.readable = c.readable;
+    facts.writable = c.writable;
+    facts.environment["XDG_CONFIG_HOME"] = "/cfg";
+    EXPECT_EQ(LocateSettings(program, facts, "/opt/g"), c.want) << c.what;
+  }
+}
+
 TEST(LocateSettings, UserFileFromTheEnvironment) {
   const struct {
     std::string xdg, home, databaseHome, want;
@@ -101,10 +166,13 @@ TEST(LocateSettings, UserFileFromTheEnvironment) {
     facts.environment = {{"XDG_CONFIG_HOME", c.xdg}, {"HOME", c.home}};
     facts.databaseHome = c.databaseHome;
     EXPECT_EQ(UserSettingsPath(facts), c.want) << c.xdg << " " << c.home;
-    // An installed copy with no home at all stays beside the program; its
-    // save then fails and says why.
-    const SettingsFiles files = LocateSettings("/opt/g/glenvor", facts);
-    EXPECT_EQ(files.SaveTo, c.want.empty() ? "/opt/g/glenvor.conf" : c.want);
+    // A copy in a folder it cannot write, with no home at all, stays beside
+    // the program; an installed one has nowhere. Either save then fails and
+    // says why.
+    EXPECT_EQ(LocateSettings("/opt/g/glenvor", facts).SaveTo,
+              c.want.empty() ? "/opt/g/glenvor.conf" : c.want);
+    const SettingsFiles installed{c.want, c.want, !c.want.empty()};
+    EXPECT_EQ(LocateSettings("/opt/g/glenvor", facts, "/opt/g"), installed);
   }
 }
 
@@ -205,6 +273,7 @@ TEST_F(SettingsFilesTest, FailuresNameTheFileAndTheReason) {
        "Cannot create file " + temp.Path("gone/glenvor.conf") + " (No such file or directory)"},
       {{"", temp.Path("gone.conf"), false, true},
        "Cannot create file " + temp.Path("gone.conf") + " (No such file or directory)"},
+      {{"", "", true}, "Cannot create the settings file (the user has no home folder)"},
   };
   for (const auto& c : cases) {
     try {
