@@ -120,7 +120,7 @@ class DescriptorOut : public PageOut {
   }
 
  private:
-  static constexpr std::size_t kBlock = 256 * 1024;
+  static constexpr std::size_t kBlock = std::size_t{256} * 1024;
 
   void Flush() {
     if (error_ == 0) error_ = WriteAll(fd_, buffer_);
@@ -287,9 +287,10 @@ void Compose(LookaheadSource& source, const std::string& styleText, const std::s
   std::string tab;
   for (int k = 1; k <= script.PaneCount; ++k) {
     const std::string n = std::to_string(k);
-    tab = "var t" + n + " = new tab(\"" + n + "\",pane" + n + ");";
+    tab.assign("var t").append(n).append(" = new tab(\"").append(n).append("\",pane");
+    tab.append(n).append(");");
     PutPlain(out, tab);
-    tab = "ts.add(t" + n + ");";
+    tab.assign("ts.add(t").append(n).append(");");
     PutPlain(out, tab);
   }
   PutPlain(out, "ts.write();");
@@ -412,7 +413,8 @@ void BackupFile(const std::string& path, const std::function<void(const std::str
   if (!old.Keep() && showNote) showNote(kBackupTrouble + path);
 }
 
-BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks) {
+BuildResult BuildPresentation(const PresentationRequest& request,
+                              const BuilderCallbacks& callbacks) {
   static const Lines kNoLines;
   LinesSource source(request.SourceLines ? *request.SourceLines : kNoLines);
   return BuildPresentation(source, request, callbacks);

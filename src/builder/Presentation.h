@@ -88,7 +88,8 @@ std::string ReadSideFile(const std::string& name);
 // "Trouble making a backup for <path>".
 void BackupFile(const std::string& path, const std::function<void(const std::string&)>& showNote);
 
-BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks);
+BuildResult BuildPresentation(const PresentationRequest& request,
+                              const BuilderCallbacks& callbacks);
 
 // The same build for a source read line by line, such as a file read by
 // FileLineSource (the request's SourceLines are not used): the page is made

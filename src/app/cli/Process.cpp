@@ -59,6 +59,7 @@ pid_t StartProgram(const std::vector<std::string>& argv, int outFd, int errFd) {
     return -1;
   }
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
