@@ -545,7 +545,18 @@ std::string RowName(const ::testing::TestParamInfo<std::size_t>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FaultTable, ::testing::Range<std::size_t>(0, Faults().size()),
+// The rows that cap the address space stand apart (CTest label
+// no-sanitizer): a sanitizer build reserves far more address space than any
+// such cap for its shadow memory, so those programs could not start there.
+std::vector<std::size_t> RowsWhere(bool capped) {
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 0; i < Faults().size(); ++i)
+    if ((Faults()[i].memoryLimit != 0) == capped) rows.push_back(i);
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaultTable, ::testing::ValuesIn(RowsWhere(false)), RowName);
+INSTANTIATE_TEST_SUITE_P(AddressSpaceCapped, FaultTable, ::testing::ValuesIn(RowsWhere(true)),
                          RowName);
 
 }  // namespace
