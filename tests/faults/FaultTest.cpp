@@ -427,6 +427,10 @@ void RunFault(const Fault& f) {
   dir.Put("s.conf", kSettings);
   if (user) fs::permissions(dir.Path(), fs::perms::all);
   if (f.prepare) f.prepare(dir);
+  // The other user runs a copy outside the build folder, which it may not
+  // be able to reach.
+  const TempDir bin;
+  const std::string program = user ? bin.CopyForEveryone(GLENVOR_BUILD) : GLENVOR_BUILD;
   const Snapshot before = Take(dir);
 
   std::map<std::string, std::string> pages;
@@ -468,16 +472,16 @@ void RunFault(const Fault& f) {
 
   for (int round = 0; round < f.rounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round + 1));
-    StartedProgram program(GLENVOR_BUILD, f.args, dir.Path(), {}, inChild);
+    StartedProgram run(program, f.args, dir.Path(), {}, inChild);
     std::optional<ProgramRun> alongside;
     if (f.killWith) {
       ::close(feed[0]);
-      WaitForThePage(program.Pid(), dir.Path());
-      ::kill(program.Pid(), f.killWith);
+      WaitForThePage(run.Pid(), dir.Path());
+      ::kill(run.Pid(), f.killWith);
     } else if (!f.alongside.empty()) {
-      alongside = RunProgram(GLENVOR_BUILD, f.alongside, dir.Path());
+      alongside = RunProgram(program, f.alongside, dir.Path());
     }
-    const ProgramRun r = program.Finish(120);
+    const ProgramRun r = run.Finish(120);
     if (feed[1] >= 0) ::close(feed[1]);
     ASSERT_FALSE(r.timedOut) << "still running after the time allowed";
     EXPECT_EQ(r.status, f.status) << r.err;
