@@ -549,9 +549,10 @@ std::string RowName(const ::testing::TestParamInfo<std::size_t>& info) {
   return name;
 }
 
-// The rows that cap the address space stand apart (CTest label
-// no-sanitizer): a sanitizer build reserves far more address space than any
-// such cap for its shadow memory, so those programs could not start there.
+// The rows that cap the address space stand apart (AddressSpaceCapped/,
+// which scripts/check-sanitize leaves out): a sanitizer build reserves far
+// more address space than any such cap for its shadow memory, so those
+// programs could not start there.
 std::vector<std::size_t> RowsWhere(bool capped) {
   std::vector<std::size_t> rows;
   for (std::size_t i = 0; i < Faults().size(); ++i)
