@@ -42,7 +42,7 @@ std::optional<double> ParseDate(std::string_view text, double today) {
   }
   if (s.size() != 6) return {};
   int pairs[3];
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     pairs[i] = StrToIntDef(std::string_view(s).substr(2 * i, 2), 999);
     if (pairs[i] == 999 || pairs[i] < 0) return {};
   }

@@ -28,6 +28,7 @@ std::string AliasPath(const std::string& name, const std::string& aliasFile) {
     if (!SameTextAscii(Trim(std::string_view(line).substr(0, eq)), wanted)) continue;
     std::string dir = Trim(std::string_view(line).substr(eq + 1));
     if (dir.empty())
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, to stop
       throw AliasError("The alias \"" + name + "\" has no directory in \"" + aliasFile + "\"");
     return dir;
   }

@@ -97,7 +97,7 @@ std::string LockFolderOf(const std::string& path) {
 TMiniIni::TMiniIni(const std::string& fileName, InfoCallback showInfo)
     : TMiniIni(FilesFor(fileName), std::move(showInfo)) {}
 
-TMiniIni::TMiniIni(const SettingsFiles& files, InfoCallback showInfo) : files_(files) {
+TMiniIni::TMiniIni(const SettingsFiles& files, const InfoCallback& showInfo) : files_(files) {
   if (FileExists(files_.ReadFrom)) {
     Load();
   } else {

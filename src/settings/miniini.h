@@ -71,7 +71,7 @@ class TMiniIni : public LineList, public KeyValueStore {
   explicit TMiniIni(const std::string& fileName, InfoCallback showInfo = {});
   TMiniIni(const std::string& fileName, const std::string& keySuffix, InfoCallback showInfo = {});
   // Starts from files.ReadFrom and saves to files.SaveTo.
-  explicit TMiniIni(const SettingsFiles& files, InfoCallback showInfo = {});
+  explicit TMiniIni(const SettingsFiles& files, const InfoCallback& showInfo = {});
   ~TMiniIni() override;
   // One store per file: a copy would save the same file twice.
   TMiniIni(const TMiniIni&) = delete;

@@ -55,7 +55,7 @@ class SourceReader {
 // The preview shows at most this many lines and bytes of a file; a talk of
 // ordinary size is shown whole.
 inline constexpr std::size_t kPreviewLines = 2000;
-inline constexpr std::size_t kPreviewBytes = 128 * 1024;
+inline constexpr std::size_t kPreviewBytes = std::size_t{128} * 1024;
 
 // How much of a file's start the preview shows: at most kPreviewLines
 // whole lines within kPreviewBytes (a line longer than that is cut, never

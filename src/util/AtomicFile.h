@@ -55,7 +55,7 @@ class AtomicFile {
   void Abort();
 
  private:
-  static constexpr std::size_t kBlock = 256 * 1024;
+  static constexpr std::size_t kBlock = std::size_t{256} * 1024;
 
   void OpenNamed();
   void AppendSlow(std::string_view data);

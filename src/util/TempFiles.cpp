@@ -96,7 +96,7 @@ void TempRegistration::Release() {
 std::string LinkTemporary(const std::string& from, const std::string& folder,
                           const std::string& name, TempRegistration& registration) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temp = TemporaryName(folder, name);
+    std::string temp = TemporaryName(folder, name);
     // Registered first: a signal right after the link is made removes it.
     TempRegistration held(temp);
     if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {

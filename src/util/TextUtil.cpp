@@ -54,7 +54,7 @@ std::string ColorToHtml(Color colour) {
                                   static_cast<unsigned char>(green),
                                   static_cast<unsigned char>(blue)};
   std::string out(6, '0');
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     out[2 * i] = digits[bytes[i] >> 4];
     out[2 * i + 1] = digits[bytes[i] & 0xF];
   }
@@ -66,7 +66,7 @@ std::optional<Color> ParseHtmlColour(std::string_view text) {
   if (text.size() != 6) return std::nullopt;
   Color colour = 0;
   // RR GG BB go to the low, middle and high byte.
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     const int high = HexValue(text[2 * i]);
     const int low = HexValue(text[2 * i + 1]);
     if (high < 0 || low < 0) return std::nullopt;

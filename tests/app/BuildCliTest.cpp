@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "builder/Presentation.h"
@@ -41,6 +45,49 @@ class BuildCli : public ::testing::Test {
 };
 
 const char* const kSource = kDeck;
+
+// A named pipe in the test's folder that the test holds open both ways, so
+// a program opens it either way without waiting, and the test waits on
+// what arrives, never on a clock.
+class Fifo {
+ public:
+  explicit Fifo(const std::string& path) {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0666), 0) << path;
+    fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_GE(fd_, 0) << path;
+  }
+  ~Fifo() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
+
+  // What arrives until `most` bytes came, or the byte `stop` (or a minute
+  // passed).
+  std::string Read(std::size_t most, char stop = '\0') const {
+    std::string got;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (got.size() < most && (got.empty() || got.back() != stop || !stop)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          end - std::chrono::steady_clock::now());
+      pollfd p{fd_, POLLIN, 0};
+      char byte = 0;
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 ||
+          ::read(fd_, &byte, 1) != 1)
+        break;
+      got += byte;
+    }
+    return got;
+  }
+  // A line for each of `readers` readers that wait for one.
+  void Release(std::size_t readers) const {
+    const std::string lines(readers, '\n');
+    EXPECT_EQ(::write(fd_, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 // The page Create makes of `source` with `style` and `tmpl` (each read as
 // lines, as the side files are).
@@ -266,21 +313,23 @@ TEST_F(BuildCli, OpenHandsEachPageToTheOpenerWithoutWaiting) {
   PutSideFiles();
   Put("birds.txt", kSource);
   Put("my talk.txt", kSource);
-  // An opener that notes what it was given, after the build has ended (its
-  // PATH holds nothing else).
-  Put("bin/xdg-open",
-      "#!/bin/sh\n/bin/sleep 0.2\nprintf '%s|' \"$@\" >> '" + dir_.Path("bin/opened") + "'\n");
+  // An opener that tells what it was given and then waits until the test
+  // lets it go (its PATH holds nothing else): the build must end while both
+  // openers still wait.
+  const Fifo opened(dir_.Path("opened")), go(dir_.Path("go"));
+  Put("bin/xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + dir_.Path("opened") +
+                          "'\nread -r _ < '" + dir_.Path("go") + "'\n");
   ::chmod(dir_.Path("bin/xdg-open").c_str(), 0755);
-  const ProgramRun r =
-      Run({"--open", "birds.txt", "my talk.txt"}, {"", {"PATH=" + dir_.Path("bin")}});
+  StartedProgram program(GLENVOR_BUILD, {"--open", "birds.txt", "my talk.txt"}, dir_.Path(),
+                         {"", {"PATH=" + dir_.Path("bin")}});
+  const ProgramRun r = program.Finish(60);
+  go.Release(2);  // the openers go, whatever came of it
+  EXPECT_FALSE(r.timedOut) << "waited for its openers";
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_FALSE(Exists("bin/opened"));  // not waited for
-  for (int i = 0; i < 500 && !(Exists("bin/opened") && Get("bin/opened").size() == 22); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   // The two openers run side by side.
-  const std::string opened = Get("bin/opened");
-  EXPECT_TRUE(opened == "birds.htm|my talk.htm|" || opened == "my talk.htm|birds.htm|") << opened;
+  const std::string got = opened.Read(22);
+  EXPECT_TRUE(got == "birds.htm|my talk.htm|" || got == "my talk.htm|birds.htm|") << got;
 
   // No opener: told, and the page still counts as written.
   const ProgramRun none = Run({"--open", "birds.txt"}, {"", {"PATH=" + dir_.Path("empty")}});
@@ -288,6 +337,47 @@ TEST_F(BuildCli, OpenHandsEachPageToTheOpenerWithoutWaiting) {
   EXPECT_EQ(none.out, "Done : birds.htm\n");
   EXPECT_EQ(none.err,
             "glenvor-build: birds.txt: cannot open birds.htm: xdg-open is not on the PATH\n");
+}
+
+// A signal that ends the program while the browser prints leaves neither a
+// PDF nor the browser's temporary file beside it; the page stays written.
+// Ctrl+C and SIGTERM stop the browser and unwind; a hangup ends the program
+// at once, and its handler removes the temporary file.
+TEST_F(BuildCli, AnInterruptedPdfLeavesNoTemporaryFile) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(sig));
+    const TempDir dir;
+    dir.Put("style", kStyle);
+    dir.Put("template", kTemplate);
+    dir.Put("birds.txt", kSource);
+    // A browser that writes part of the PDF, says so (with its process id),
+    // then prints on until it is stopped.
+    const Fifo printing(dir.Path("printing"));
+    dir.Put("bin/chromium",
+            "#!/bin/sh\n"
+            "for a; do case $a in --print-to-pdf=*) printf part > \"${a#--print-to-pdf=}\";; esac; "
+            "done\n"
+            "echo $$ > '" +
+                dir.Path("printing") +
+                "'\n"
+                "exec /bin/sleep 600\n");
+    ::chmod(dir.Path("bin/chromium").c_str(), 0755);
+    // A hangup's default action in place, even where the tests run under
+    // nohup: the temporary file's handler is installed only then.
+    StartedProgram program(GLENVOR_BUILD, {"--pdf", "birds.txt"}, dir.Path(),
+                           {"", {"PATH=" + dir.Path("bin")}}, [] { ::signal(SIGHUP, SIG_DFL); });
+    const std::string browser = printing.Read(32, '\n');
+    ASSERT_TRUE(!browser.empty() && browser.back() == '\n') << "the browser never began";
+    ::kill(program.Pid(), sig);
+    const ProgramRun r = program.Finish(60);
+    EXPECT_EQ(r.signal, sig) << r.err;
+    EXPECT_EQ(r.out, "Done : birds.htm\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"bin", "birds.htm", "birds.txt", "printing",
+                                                     "style", "template"}));
+    // The hangup leaves the browser to the terminal's own hangup; here it
+    // is ended by hand.
+    if (sig == SIGHUP) ::kill(std::stoi(browser), SIGKILL);
+  }
 }
 
 // Every bad input ends with a message and a documented status, and leaves

@@ -643,6 +643,10 @@ void RunFault(const Fault& f) {
   if (user) fs::permissions(dir.Path(), fs::perms::all);
   if (f.shared) fs::permissions(dir.Path(), fs::perms::all | fs::perms::sticky_bit);
   if (f.prepare) f.prepare(dir);
+  // The other user runs a copy outside the build folder, which it may not
+  // be able to reach.
+  const TempDir bin;
+  const std::string programPath = user ? bin.CopyForEveryone(GLENVOR_BUILD) : GLENVOR_BUILD;
   const Snapshot before = Take(dir.Path());
 
   std::map<std::string, std::string> pages;
@@ -698,7 +702,7 @@ void RunFault(const Fault& f) {
     if (f.lockHeld) {
       ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     }
-    StartedProgram program(GLENVOR_BUILD, f.args, dir.Path(), {.input = "", .env = f.env}, inChild);
+    StartedProgram program(programPath, f.args, dir.Path(), {.input = "", .env = f.env}, inChild);
     std::optional<ProgramRun> alongside;
     if (f.killWith && f.lockHeld) {
       WaitForErr(program, kWaiting);
@@ -708,7 +712,7 @@ void RunFault(const Fault& f) {
       WaitForThePage(program.Pid(), dir.Path());
       ::kill(program.Pid(), f.killWith);
     } else if (!f.alongside.empty()) {
-      alongside = RunProgram(GLENVOR_BUILD, f.alongside, dir.Path());
+      alongside = RunProgram(programPath, f.alongside, dir.Path());
     }
     const ProgramRun r = program.Finish(120);
     if (lock >= 0) ::close(lock);
@@ -787,7 +791,19 @@ std::string RowName(const ::testing::TestParamInfo<std::size_t>& info) {
   return CamelCase(Faults()[info.param].what);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, FaultTable, ::testing::Range<std::size_t>(0, Faults().size()),
+// The rows that cap the address space stand apart (AddressSpaceCapped/,
+// which scripts/check-sanitize leaves out): a sanitizer build reserves far
+// more address space than any such cap for its shadow memory, so those
+// programs could not start there.
+std::vector<std::size_t> RowsWhere(bool capped) {
+  std::vector<std::size_t> rows;
+  for (std::size_t i = 0; i < Faults().size(); ++i)
+    if ((Faults()[i].memoryLimit != 0) == capped) rows.push_back(i);
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FaultTable, ::testing::ValuesIn(RowsWhere(false)), RowName);
+INSTANTIATE_TEST_SUITE_P(AddressSpaceCapped, FaultTable, ::testing::ValuesIn(RowsWhere(true)),
                          RowName);
 
 }  // namespace

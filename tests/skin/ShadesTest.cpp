@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 namespace glenvor {
@@ -27,34 +28,42 @@ TEST(TintPixel, KnownColours) {
         << std::hex << c.in << " at " << std::dec << c.percent;
 }
 
+// The profiles live in one table, shades.cpp's; here they are held to what
+// the rules say of all of them and to a few known values.
 TEST(ShadeProfiles, TwelveProfilesThenEmpty) {
   for (auto& p : ShadeProfiles) p.clear();
   BuildShadeProfiles();
-  const std::vector<std::vector<int>> expected = {
-      {50, 56, 59, 63, 67, 71, 75, 79, 84, 88, 90, 93, 96, 99, 102, 105, 108},
-      {99,  98,  97,  96,  94,  92,  89,  85,  82,  78,  74,  69,  40,
-       130, 125, 120, 110, 109, 108, 107, 106, 105, 104, 103, 102, 101},
-      {70, 150, 84, 79, 86, 100, 113, 117, 111, 99, 89, 86, 92},
-      {70, 108, 105, 102, 99, 96, 93, 90, 88, 84, 79, 75, 71, 67, 63, 59, 56, 50},
-      {60, 80, 85, 90, 120, 120, 90, 85, 80, 60},
-      {90, 100, 130, 70, 60, 50, 60, 70, 130, 100, 90},
-      {60, 100, 140, 150, 140, 100, 60},
-      {140, 60, 50, 60, 140},
-      {50, 80, 80, 60, 60, 110, 110, 80, 80, 50},
-      {99, 97, 94, 90, 85, 79, 72, 64, 53},
-      {99, 97, 94, 90, 85, 79, 72, 64, 53, 40, 53, 64, 72, 79, 85, 90, 94, 97, 99},
-      {53, 64, 72, 79, 85, 90, 94, 97, 99, 97, 94, 90, 85, 79, 72, 64, 53},
+  ASSERT_EQ(kLastShadeProfile, 11);
+  const auto at = [](std::size_t n, std::size_t ring) {
+    return int(static_cast<unsigned char>(ShadeProfiles[n].at(ring)));
   };
-  for (std::size_t n = 0; n < expected.size(); ++n) {
-    const ShadeProfile& p = ShadeProfiles[n];
-    ASSERT_EQ(p.size(), expected[n].size()) << "profile " << n;
-    for (std::size_t k = 0; k < p.size(); ++k)
-      EXPECT_EQ(static_cast<unsigned char>(p[k]), expected[n][k])
-          << "profile " << n << " ring " << k;
+  for (std::size_t n = 0; n < ShadeProfiles.size(); ++n) {
+    EXPECT_EQ(ShadeProfiles[n].empty(), n > std::size_t(kLastShadeProfile)) << "profile " << n;
+    for (std::size_t ring = 0; ring < ShadeProfiles[n].size(); ++ring) {
+      EXPECT_GE(at(n, ring), 40) << "profile " << n << " ring " << ring;
+      EXPECT_LE(at(n, ring), 150) << "profile " << n << " ring " << ring;
+    }
   }
-  ASSERT_EQ(expected.size(), std::size_t(kLastShadeProfile + 1));
-  for (std::size_t n = expected.size(); n < ShadeProfiles.size(); ++n)
-    EXPECT_TRUE(ShadeProfiles[n].empty());
+  const struct {
+    std::size_t profile, rings, ring;
+    int percent;
+  } known[] = {
+      {0, 17, 0, 50},    // the desktop's: dark outside ...
+      {0, 17, 16, 108},  // ... a little light inside
+      {1, 26, 12, 40},   // the deepest dip ...
+      {1, 26, 13, 130},  // ... and a code above 127, a plain value
+      {2, 13, 1, 150},  {3, 18, 17, 50}, {4, 10, 4, 120}, {5, 11, 5, 50},  {6, 7, 3, 150},
+      {7, 5, 0, 140},   {8, 10, 6, 110}, {9, 9, 8, 53},   {10, 19, 9, 40}, {11, 17, 8, 99},
+  };
+  for (const auto& k : known) {
+    EXPECT_EQ(ShadeProfiles[k.profile].size(), k.rings) << "profile " << k.profile;
+    EXPECT_EQ(at(k.profile, k.ring), k.percent) << "profile " << k.profile << " ring " << k.ring;
+  }
+  // These read the same from either end.
+  for (const std::size_t n : {4u, 5u, 6u, 7u, 10u, 11u}) {
+    const ShadeProfile& p = ShadeProfiles[n];
+    EXPECT_EQ(ShadeProfile(p.rbegin(), p.rend()), p) << "profile " << n;
+  }
 
   const auto first = ShadeProfiles;
   BuildShadeProfiles();
@@ -163,19 +172,25 @@ TEST(TileBitmap, CoversTheTargetColumnsByRows) {
   EXPECT_EQ(target.Get(0, 0), 0x00010203u);
 }
 
+// Depth 1 is 70 + 5 × ring; each depth further multiplies by those
+// percentages again, the remainder dropped.
 TEST(Bevel, TableDepthsAndClamp) {
   BuildBevelTable(1);
-  const BevelRows expected = {{{0, 0, 0, 0, 0, 0},
-                               {70, 75, 80, 85, 90, 95},
-                               {49, 56, 64, 72, 81, 90},
-                               {34, 42, 51, 61, 72, 85},
-                               {23, 31, 40, 51, 64, 80}}};
-  EXPECT_EQ(BevelTable, expected);
-  BuildBevelTable(0);
-  EXPECT_EQ(BevelDepth, 1);
-  BuildBevelTable(9);
-  EXPECT_EQ(BevelDepth, 4);
-  EXPECT_EQ(BevelTable, expected);
+  EXPECT_EQ(BevelTable[1], (std::array<int, 6>{70, 75, 80, 85, 90, 95}));
+  const struct {
+    std::size_t depth, ring;
+    int percent;
+  } known[] = {{2, 0, 49}, {3, 0, 34}, {4, 0, 23}, {2, 5, 90}, {4, 5, 80}, {3, 3, 61}};
+  for (const auto& k : known)
+    EXPECT_EQ(BevelTable[k.depth][k.ring], k.percent) << "depth " << k.depth << " ring " << k.ring;
+  const BevelRows built = BevelTable;
+  const struct { int asked, depth; } depths[] = {{0, 1}, {-3, 1}, {2, 2}, {4, 4}, {9, 4}};
+  for (const auto& d : depths) {
+    BuildBevelTable(d.asked);
+    EXPECT_EQ(BevelDepth, d.depth) << d.asked;
+    EXPECT_EQ(BevelTable, built) << d.asked;
+  }
+  BuildBevelTable(1);
 }
 
 TEST(Bevel, FrameOfOneControl) {

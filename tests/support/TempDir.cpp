@@ -36,6 +36,14 @@ void TempDir::Put(const std::string& name, std::string_view bytes) const {
   WriteFileBytes(Path(name), bytes);
 }
 
+std::string TempDir::CopyForEveryone(const std::string& program) const {
+  const std::string copy = Path(fs::path(program).filename().string());
+  fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copy, fs::perms(0755));
+  fs::permissions(path_, fs::perms(0755));
+  return copy;
+}
+
 std::string TempDir::Get(const std::string& name) const { return ReadFileBytes(Path(name)); }
 
 bool TempDir::Has(const std::string& name) const {

@@ -28,6 +28,11 @@ class TempDir {
   bool Has(const std::string& name) const;
   // The names in the folder, sorted.
   std::vector<std::string> Names() const;
+  // A copy of the program at `program` in this folder, which is opened to
+  // every user: another user a test runs it as may not reach the build
+  // folder (a checkout in a folder only its owner may enter). Returns the
+  // copy's path.
+  std::string CopyForEveryone(const std::string& program) const;
 
  private:
   std::string path_;

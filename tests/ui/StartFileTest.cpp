@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 
+#include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "ui/StartFile.h"
 
@@ -94,12 +96,27 @@ TEST(StartFileProblem, NamesWhatStandsInTheWay) {
   for (const auto& c : cases) EXPECT_EQ(StartFileProblem(temp.Path(c.name)), c.want) << c.name;
 }
 
+// Root reads every file: as root, the check runs in a stand-in program as
+// the user "nobody".
 TEST(StartFileProblem, UnreadableFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file: run as another user";
+  const char* const kSetpriv = "/usr/bin/setpriv";
+  const bool root = ::geteuid() == 0;
+  if (root && (::access(kSetpriv, X_OK) != 0 || ::getpwnam("nobody") == nullptr))
+    GTEST_SKIP() << "running as root without setpriv or the user nobody";
   test::TempDir temp;
   temp.Put("locked.txt", "x");
   std::filesystem::permissions(temp.Path("locked.txt"), std::filesystem::perms::none);
-  EXPECT_EQ(StartFileProblem(temp.Path("locked.txt")), std::strerror(EACCES));
+  if (!root) {
+    EXPECT_EQ(StartFileProblem(temp.Path("locked.txt")), std::strerror(EACCES));
+    return;
+  }
+  const std::string probe = temp.CopyForEveryone(GLENVOR_START_FILE_PROBE);
+  const test::ProgramRun run = test::RunProgram(
+      kSetpriv,
+      {"--reuid=nobody", "--regid=nogroup", "--clear-groups", probe, temp.Path("locked.txt")},
+      temp.Path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, std::strerror(EACCES));
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     const auto colour = [&]() -> Color {
       const std::string text = value();
       const auto c = ParseHtmlColour(text);
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, to stop
       if (!c) throw UsageError{arg + ": '" + text + "' is not a colour RRGGBB"};
       return *c;
     };

@@ -11,13 +11,11 @@
 #include "app/cli/Process.h"
 #include "util/Files.h"
 #include "util/Paths.h"
+#include "util/TempFiles.h"
 
 namespace glenvor::cli {
 
 namespace {
-
-// How long a browser may take to print one page.
-constexpr int kPrintTimeoutMs = 120 * 1000;
 
 // A folder made for one print and removed with everything in it.
 class ScratchFolder {
@@ -91,14 +89,14 @@ std::vector<std::string> BrowserCommand(const std::string& browser, const std::s
 }
 
 std::optional<std::string> PrintToPdf(const std::string& browser, const std::string& pagePath,
-                                      const std::string& pdfPath) {
+                                      const std::string& pdfPath, int timeoutMs) {
   const ScratchFolder profile;
   if (profile.Path().empty()) return std::string("no temporary folder: ") + std::strerror(errno);
   std::error_code ec;
   const std::string page = std::filesystem::absolute(pagePath, ec).string();
   // The browser writes beside the PDF's place, then the whole file moves in.
-  const std::string temp = FolderOf(pdfPath) + "." + ExtractFileName(pdfPath) + "." +
-                           std::to_string(::getpid()) + ".tmp";
+  const std::string temp = TemporaryName(FolderOf(pdfPath), ExtractFileName(pdfPath));
+  const TempRegistration registration(temp);
   const std::string tempAbsolute = std::filesystem::absolute(temp, ec).string();
   // What the browser says goes to a file of its own, told only on failure.
   const std::string log = profile.Path() + "/browser.log";
@@ -110,7 +108,7 @@ std::optional<std::string> PrintToPdf(const std::string& browser, const std::str
   if (logFile) std::fclose(logFile);
   if (pid < 0) return browser + ": " + std::strerror(errno);
 
-  const std::optional<int> status = WaitProgram(pid, kPrintTimeoutMs);
+  const std::optional<int> status = WaitProgram(pid, timeoutMs);
   struct stat st {};
   const bool made = ::stat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
   std::optional<std::string> failure;

@@ -27,10 +27,16 @@ std::vector<std::string> BrowserCommand(const std::string& browser, const std::s
                                         const std::string& pdfPath, const std::string& profileDir,
                                         bool asRoot);
 
+// How long a browser may take to print one page.
+inline constexpr int kPrintTimeoutMs = 120 * 1000;
+
 // Prints the page at `pagePath` to `pdfPath`, replacing that file whole
 // (a temporary file beside it is renamed over it) or leaving it as it was.
+// A browser still at work after `timeoutMs`, or at an interrupt, is
+// stopped (WaitProgram). The temporary file is removed on every failure,
+// and by the handlers of TempRegistration when a signal ends the program.
 // Returns the reason when it failed, nothing when the PDF was written.
 std::optional<std::string> PrintToPdf(const std::string& browser, const std::string& pagePath,
-                                      const std::string& pdfPath);
+                                      const std::string& pdfPath, int timeoutMs = kPrintTimeoutMs);
 
 }  // namespace glenvor::cli

@@ -59,6 +59,7 @@ pid_t StartProgram(const std::vector<std::string>& argv, int outFd, int errFd) {
     return -1;
   }
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
 
@@ -95,7 +96,7 @@ pid_t StartProgram(const std::vector<std::string>& argv, int outFd, int errFd) {
   return pid;
 }
 
-std::optional<int> WaitProgram(pid_t pid, int timeoutMs) {
+std::optional<int> WaitProgram(pid_t pid, int timeoutMs, int graceMs) {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
   int status = 0;
@@ -108,7 +109,7 @@ std::optional<int> WaitProgram(pid_t pid, int timeoutMs) {
   }
   // Asked to end first; made to after a grace.
   ::kill(pid, SIGTERM);
-  const auto grace = Clock::now() + std::chrono::seconds(3);
+  const auto grace = Clock::now() + std::chrono::milliseconds(graceMs);
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (Clock::now() >= grace) {
       ::kill(pid, SIGKILL);

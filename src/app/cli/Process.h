@@ -26,7 +26,9 @@ pid_t StartProgram(const std::vector<std::string>& argv, int outFd = -1, int err
 
 // The exit status of `pid` once it ends; -1 when a signal ended it. Gives
 // up after `timeoutMs` (or at an interrupt), ending the child: nothing then.
-std::optional<int> WaitProgram(pid_t pid, int timeoutMs);
+// The child is asked to end (SIGTERM) and, if it is still there after
+// `graceMs`, killed (SIGKILL).
+std::optional<int> WaitProgram(pid_t pid, int timeoutMs, int graceMs = 3000);
 
 // Collects children that ended meanwhile, without waiting.
 void ReapPrograms();

@@ -58,7 +58,7 @@ std::uint64_t Rng::Next() {
   return z ^ (z >> 31);
 }
 
-double Rng::Unit() { return (Next() >> 11) * (1.0 / 9007199254740992.0); }
+double Rng::Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
 
 double Rng::Range(double lo, double hi) { return lo + (hi - lo) * Unit(); }
 

@@ -61,8 +61,8 @@ std::size_t Tile::PixelIndex(double x, double y) const {
 double Tone(const Cell& cell) { return (cell.id >> 8) * (1.0 / 16777216.0); }
 
 WeaveSample PlainWeave(const Tile& tile, double pitch, double x, double y) {
-  const int threadsX = 2 * std::lround(tile.w / pitch / 2);
-  const int threadsY = 2 * std::lround(tile.h / pitch / 2);
+  const int threadsX = 2 * static_cast<int>(std::lround(tile.w / pitch / 2));
+  const int threadsY = 2 * static_cast<int>(std::lround(tile.h / pitch / 2));
   // Half a thread of offset: the tile's edges cut through threads, not
   // between them, where the weave has its sharpest steps.
   const double u = x * threadsX / tile.w + 0.5, v = y * threadsY / tile.h + 0.5;

@@ -186,7 +186,7 @@ Col Canvas(const Tile& t, double x, double y) {
   const WeaveSample s = PlainWeave(t, 5.0, x, y);
   // Twist of the yarn: faint diagonal ridges along the thread, about 2.5
   // pixels apart and a whole number of them along the tile.
-  const double turns = std::lround(s.length / 2.5);
+  const double turns = static_cast<double>(std::lround(s.length / 2.5));
   const double twist = std::sin(kTau * (s.along * turns / s.length + s.across));
   const Col c = Lift(s.which == 0 ? Hex(0xD8CAA8) : Hex(0xD2C29E),
                      8 * s.tone + 12 * t.Noise(0, 2, 2, 3)(x, y) + 3 * twist);

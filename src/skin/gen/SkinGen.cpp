@@ -49,6 +49,7 @@ std::string ResourceList() {
                     std::string(kSkinResourcePrefix) + "\">\n";
   for (int n = 1; n <= kSkinBitmapCount; ++n) {
     const std::string name = SkinBitmapName(n);
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation): 22 lines, once a build
     qrc += "    <file alias=\"" + name + "\">" + name + ".bmp</file>\n";
   }
   return qrc + "  </qresource>\n</RCC>\n";

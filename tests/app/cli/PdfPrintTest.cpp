@@ -1,11 +1,18 @@
-// Finding the browser and the command line it prints a page with (the
-// printing itself is checked on the real browser in BuildPdfTest).
+// Finding the browser, the command line it prints a page with, and how a
+// browser that fails or never finishes is dealt with (the printing itself
+// is checked on the real browser in BuildPdfTest).
 
 #include "app/cli/PdfPrint.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
 
 #include "app/cli/Process.h"
 #include "support/TempDir.h"
@@ -89,6 +96,58 @@ TEST(PdfPrint, ABrowserThatWritesNothingLeavesThePdfAsItWas) {
     EXPECT_EQ(dir.Get("a.pdf"), "old pdf");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.htm", "a.pdf", "fails", "silent"}));
   }
+}
+
+// A browser still at work when its time is up is stopped, and what it had
+// written of the PDF goes with it.
+TEST(PdfPrint, ABrowserPastItsTimeIsStoppedAndLeavesNothing) {
+  const glenvor::test::TempDir dir;
+  dir.Put("hangs",
+          "#!/bin/sh\n"
+          "for a; do case $a in --print-to-pdf=*) printf part > \"${a#--print-to-pdf=}\";; esac; "
+          "done\n"
+          "exec /bin/sleep 600\n");
+  ::chmod(dir.Path("hangs").c_str(), 0755);
+  dir.Put("a.htm", "<p>page</p>");
+  dir.Put("a.pdf", "old pdf");
+  EXPECT_EQ(PrintToPdf(dir.Path("hangs"), dir.Path("a.htm"), dir.Path("a.pdf"), 200),
+            dir.Path("hangs") + " did not finish");
+  EXPECT_EQ(dir.Get("a.pdf"), "old pdf");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.htm", "a.pdf", "hangs"}));
+}
+
+// Past its time a program is asked to end (SIGTERM); one that stays is
+// killed once the grace is over, and is gone (reaped) when WaitProgram
+// returns. The program says when its handler is in place, so the signal
+// never comes before it.
+TEST(WaitProgram, TermThenKillAfterTheGrace) {
+  const glenvor::test::TempDir dir;
+  dir.Put("stubborn",
+          "#!/bin/bash\n"
+          "trap 'echo TERM' TERM\n"
+          "sleep 600 >/dev/null &\n"
+          "echo \"ready $!\"\n"
+          "while :; do wait; done\n");
+  ::chmod(dir.Path("stubborn").c_str(), 0755);
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const pid_t pid = StartProgram({dir.Path("stubborn")}, out[1]);
+  ::close(out[1]);
+  ASSERT_GT(pid, 0);
+  const auto line = [&] {
+    std::string text;
+    char ch = 0;
+    while (::read(out[0], &ch, 1) == 1 && ch != '\n') text += ch;
+    return text;
+  };
+  const std::string ready = line();
+  ASSERT_EQ(ready.rfind("ready ", 0), 0u) << ready;
+  EXPECT_EQ(WaitProgram(pid, 0, 2000), std::nullopt);
+  EXPECT_EQ(::kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+  EXPECT_EQ(line(), "TERM");                    // asked before it was killed
+  ::kill(std::stoi(ready.substr(6)), SIGKILL);  // its sleep
+  ::close(out[0]);
 }
 
 }  // namespace
