@@ -93,8 +93,7 @@ std::string BackupPath(const std::string& path) { return ChangeFileExt(path, ".B
 void RefuseForeignBackup(const std::string& path) {
   const std::string backup = BackupPath(path);
   if (!MayFollowLink(backup))
-    throw FileError("Cannot create file " + path + " (its backup " + backup + " is " +
-                    kForeignLink + ")");
+    throw FileError::CannotCreate(path, "its backup " + backup + " is " + kForeignLink);
 }
 
 OldPage::OldPage(const std::string& path) : path_(path), backup_(BackupPath(path)) {
@@ -115,7 +114,7 @@ OldPage::OldPage(const std::string& path) : path_(path), backup_(BackupPath(path
   }
   const int error = errno;
   aside_ = MoveToNumberedName(path, path);
-  if (aside_.empty()) throw FileError("Cannot create file " + path, error ? error : EIO);
+  if (aside_.empty()) throw FileError::CannotCreate(path, error ? error : EIO);
   state_ = State::Moved;
 }
 

@@ -22,8 +22,7 @@ std::string CommitPage(AtomicFile& page, const std::string& path, const FolderWa
     }
   });
   if (!lock.Held())
-    throw FileError("Cannot create file " + path + " (another program kept its folder busy for " +
-                    seconds + ")");
+    throw FileError::CannotCreate(path, "another program kept its folder busy for " + seconds);
   OldPage old(path);
   page.Commit();
   return old.Keep() ? std::string() : BackupTroubleMessage(path, old.KeptAs());

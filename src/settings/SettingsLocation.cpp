@@ -159,7 +159,7 @@ SettingsFiles LocateSettings(const std::string& programPath, const SettingsFacts
 
 void WriteSettingsFile(const SettingsFiles& files, const std::string& text) {
   if (files.SaveTo.empty())
-    throw FileError("Cannot create the settings file (the user has no home folder)");
+    throw FileError("Cannot create the settings file (the user has no home folder)", 0);
   if (files.CreateFolder) MakeFolders(FolderOf(files.SaveTo), files.SaveTo);
   if (files.InPlace) {
     RewriteInPlace(files.SaveTo, text);

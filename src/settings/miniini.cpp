@@ -81,7 +81,7 @@ void RefuseLinkToNothing(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::stat(path.c_str(), &st) != 0 &&
       errno == ENOENT)
-    throw FileError("Cannot create file " + path + " (a link to a file that does not exist)");
+    throw FileError::CannotCreate(path, "a link to a file that does not exist");
 }
 
 // The folder whose lock the saves of `path` share: that of the file a link
