@@ -437,7 +437,7 @@ void TfMain::flbClick() {
     return;
   } catch (const std::bad_alloc&) {
     ClearPick();
-    services_.ShowError("Cannot open file " + name + " (not enough memory)");
+    services_.ShowError(FileError::CannotOpen(name, "not enough memory").what());
     return;
   }
   OutputPath = PagePath(name);
@@ -498,7 +498,7 @@ void TfMain::ContinueLoad() {
   } catch (const std::bad_alloc&) {
     const std::string name = sourcePath_;
     ClearPick();
-    services_.ShowError("Cannot open file " + name + " (not enough memory)");
+    services_.ShowError(FileError::CannotOpen(name, "not enough memory").what());
     return;
   }
   sourceBytes_ = std::make_shared<const std::string>(reader_->TakeBytes());
@@ -632,7 +632,7 @@ bool TfMain::OpenStartFile(const std::string& path) {
       SetDirectory(before);
     }
   }
-  if (!problem.empty()) services_.ShowError("Cannot open file " + path + " (" + problem + ")");
+  if (!problem.empty()) services_.ShowError(FileError::CannotOpen(path, problem).what());
   return problem.empty();
 }
 
