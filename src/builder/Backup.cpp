@@ -72,7 +72,7 @@ std::string CopyTemporary(const std::string& from, const std::string& folder,
 // over another file. Returns the name, or "" when none could be given.
 std::string MoveToNumberedName(const std::string& from, const std::string& page) {
   for (int n = 1; n < 1000; ++n) {
-    const std::string name = page + "." + std::to_string(n);
+    std::string name = page + "." + std::to_string(n);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
       return name;
     if (errno == EEXIST) continue;

@@ -28,7 +28,7 @@ bool LineSource::Next(ByteBuffer& line) {
 FileLineSource::FileLineSource(const std::string& path, std::size_t chunk)
     : FileLineSource(OpenRegularFile(path), path, chunk, true) {}
 
-FileLineSource::FileLineSource(int fd, std::string name, std::size_t chunk)
+FileLineSource::FileLineSource(int fd, const std::string& name, std::size_t chunk)
     : FileLineSource(fd, name, chunk, false) {}
 
 FileLineSource::FileLineSource(int fd, const std::string& path, std::size_t chunk, bool owns) try

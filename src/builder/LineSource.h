@@ -64,7 +64,7 @@ class FileLineSource final : public LineSource {
   explicit FileLineSource(const std::string& path, std::size_t chunk = std::size_t{256} * 1024);
   // The lines read from an open descriptor (such as standard input), from
   // where it stands; it stays open. `name` stands for it in messages.
-  FileLineSource(int fd, std::string name, std::size_t chunk = std::size_t{256} * 1024);
+  FileLineSource(int fd, const std::string& name, std::size_t chunk = std::size_t{256} * 1024);
   ~FileLineSource() override;
   FileLineSource(const FileLineSource&) = delete;
   FileLineSource& operator=(const FileLineSource&) = delete;

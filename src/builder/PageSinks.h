@@ -66,7 +66,7 @@ class DescriptorOut : public PageOut {
   }
 
  private:
-  static constexpr std::size_t kBlock = 256 * 1024;
+  static constexpr std::size_t kBlock = std::size_t{256} * 1024;
 
   void Flush() {
     if (error_ == 0) error_ = WriteAll(fd_, buffer_);

@@ -48,7 +48,8 @@ void BackupFile(const std::string& path, const std::function<void(const std::str
   if (!old.Keep() && showNote) showNote(BackupTroubleMessage(path, old.KeptAs()));
 }
 
-BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks) {
+BuildResult BuildPresentation(const PresentationRequest& request,
+                              const BuilderCallbacks& callbacks) {
   static const Lines kNoLines;
   LinesSource source(request.SourceLines ? *request.SourceLines : kNoLines);
   return BuildPresentation(source, request, callbacks);

@@ -43,7 +43,8 @@ void BackupFile(const std::string& path, const std::function<void(const std::str
 
 // A thin adapter: the request's SourceLines read as a LineSource by the
 // BuildPresentation below.
-BuildResult BuildPresentation(PresentationRequest request, const BuilderCallbacks& callbacks);
+BuildResult BuildPresentation(const PresentationRequest& request,
+                              const BuilderCallbacks& callbacks);
 
 // The build itself: the one pipeline (Compose) into the page's file or
 // descriptor, then the commit and the options stored. For a source read

@@ -13,7 +13,7 @@ namespace glenvor {
 namespace {
 
 // Slide text is escaped this much at a time.
-constexpr std::size_t kSlice = 64 * 1024;
+constexpr std::size_t kSlice = std::size_t{64} * 1024;
 
 // True when `p` starts "</script" in any letter case or "<!--": either one
 // inside a script string would end the page's script element or change how

@@ -94,8 +94,8 @@ std::string LockFolderOf(const std::string& path) {
 
 }  // namespace
 
-TMiniIni::TMiniIni(const std::string& fileName, InfoCallback showInfo)
-    : TMiniIni(FilesFor(fileName), std::move(showInfo)) {}
+TMiniIni::TMiniIni(const std::string& fileName, const InfoCallback& showInfo)
+    : TMiniIni(FilesFor(fileName), showInfo) {}
 
 TMiniIni::TMiniIni(const SettingsFiles& files, const InfoCallback& showInfo) : files_(files) {
   if (FileExists(files_.ReadFrom)) {
@@ -109,8 +109,9 @@ TMiniIni::TMiniIni(const SettingsFiles& files, const InfoCallback& showInfo) : f
   KeySuffix.clear();
 }
 
-TMiniIni::TMiniIni(const std::string& fileName, const std::string& keySuffix, InfoCallback showInfo)
-    : TMiniIni(fileName, std::move(showInfo)) {
+TMiniIni::TMiniIni(const std::string& fileName, const std::string& keySuffix,
+                   const InfoCallback& showInfo)
+    : TMiniIni(fileName, showInfo) {
   KeySuffix = keySuffix;
 }
 

@@ -68,8 +68,9 @@ class TMiniIni : public LineList, public KeyValueStore {
   using InfoCallback = std::function<void(const std::string& message)>;
 
   // An empty file name is the program's own settings file (LocateSettings).
-  explicit TMiniIni(const std::string& fileName, InfoCallback showInfo = {});
-  TMiniIni(const std::string& fileName, const std::string& keySuffix, InfoCallback showInfo = {});
+  explicit TMiniIni(const std::string& fileName, const InfoCallback& showInfo = {});
+  TMiniIni(const std::string& fileName, const std::string& keySuffix,
+           const InfoCallback& showInfo = {});
   // Starts from files.ReadFrom and saves to files.SaveTo.
   explicit TMiniIni(const SettingsFiles& files, const InfoCallback& showInfo = {});
   ~TMiniIni() override;

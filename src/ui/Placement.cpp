@@ -60,7 +60,7 @@ std::string ElidedPathCaption(const std::string& word, const std::string& path, 
   const std::size_t nameStart = slash == std::string::npos ? path.size() : slash;
   const std::string folder = path.substr(0, nameStart);
   const std::string name = path.substr(nameStart);
-  const std::string caption = MiddleElided(word, folder, name, maxWidth, width);
+  std::string caption = MiddleElided(word, folder, name, maxWidth, width);
   if (width(caption) <= maxWidth) return caption;
   // ... else the name is cut too: the word is never pushed off the button.
   return MiddleElided(word, path, "", maxWidth, width);

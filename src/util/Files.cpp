@@ -166,7 +166,7 @@ FolderLock::FolderLock(const std::string& folder, std::chrono::milliseconds limi
         return;
       }
       if (waiting) waiting(waited);
-      const timespec pause{0, 10 * 1000 * 1000};
+      const timespec pause{0, 10L * 1000 * 1000};
       ::nanosleep(&pause, nullptr);
     }
   } catch (...) {
