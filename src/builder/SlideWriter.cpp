@@ -111,10 +111,13 @@ void ScriptText::Reserve(std::size_t extra) {
   capacity_ = capacity;
 }
 
-std::string ScriptEscaped(std::string_view text) {
-  // A slice at a time, so a long text is not held twice over.
-  std::string escaped;
-  escaped.reserve(text.size());
+namespace {
+
+// Escapes `text` a slice at a time, so a long text is not held twice over,
+// handing each escaped slice and its input length to `take`; stops early
+// when `take` returns false.
+template <typename Take>
+void EscapeInSlices(std::string_view text, Take take) {
   ScriptText part;
   const char* from = text.data();
   const char* const end = from + text.size();
@@ -123,25 +126,30 @@ std::string ScriptEscaped(std::string_view text) {
     part.Clear();
     part.Reserve(2 * static_cast<std::size_t>(stop - from));
     PutEscapedPart(part, from, stop, end);
-    escaped += part.View();
+    if (!take(part, static_cast<std::size_t>(stop - from))) return;
     from = stop;
   }
+}
+
+}  // namespace
+
+std::string ScriptEscaped(std::string_view text) {
+  std::string escaped;
+  escaped.reserve(text.size());
+  EscapeInSlices(text, [&](const ScriptText& part, std::size_t) {
+    escaped += part.View();
+    return true;
+  });
   return escaped;
 }
 
 bool NeedsScriptEscape(std::string_view text) {
-  ScriptText part;
-  const char* from = text.data();
-  const char* const end = from + text.size();
-  while (from != end) {
-    const char* const stop = static_cast<std::size_t>(end - from) > kSlice ? from + kSlice : end;
-    part.Clear();
-    part.Reserve(2 * static_cast<std::size_t>(stop - from));
-    PutEscapedPart(part, from, stop, end);
-    if (part.Size() != static_cast<std::size_t>(stop - from)) return true;
-    from = stop;
-  }
-  return false;
+  bool needs = false;
+  EscapeInSlices(text, [&](const ScriptText& part, std::size_t length) {
+    needs = part.Size() != length;
+    return !needs;
+  });
+  return needs;
 }
 
 void ScriptWriter::Spill(std::size_t above) {
