@@ -43,11 +43,11 @@ bool LinksFail() {
 int RenameFault(const char* to) {
   if (const char* stop = std::getenv("STOP_RENAME_TO"); stop && EndsWith(to, stop))
     ::raise(SIGSTOP);
-  const char* spec = std::getenv("FAIL_RENAME_TO");
-  if (!spec) return 0;
-  const char* colon = std::strrchr(spec, ':');
+  const char* rule = std::getenv("FAIL_RENAME_TO");
+  if (!rule) return 0;
+  const char* colon = std::strrchr(rule, ':');
   if (!colon) return 0;
-  return EndsWith(to, std::string_view(spec, static_cast<std::size_t>(colon - spec)))
+  return EndsWith(to, std::string_view(rule, static_cast<std::size_t>(colon - rule)))
              ? std::atoi(colon + 1)
              : 0;
 }
