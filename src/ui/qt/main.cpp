@@ -548,7 +548,10 @@ void TfMain::buCreateClick() {
   // creates again rather than quits.
   const bool hadFocus = buCreate->hasFocus();
   buCreate->setEnabled(false);
-  const QPointer<QWidget> focusMovedTo = QApplication::focusWidget();
+  // The window's own focus child, not the application's: a prompt in the
+  // build takes the activation away, and the window manager may give it
+  // back only after the build has ended.
+  const QPointer<QWidget> focusMovedTo = focusWidget();
 
   // Held: a pick meanwhile takes up other bytes.
   const std::shared_ptr<const std::string> bytes = sourceBytes_;
@@ -589,7 +592,7 @@ void TfMain::buCreateClick() {
   }
   building_ = false;
   EnableCreate();
-  if (hadFocus && buCreate->isEnabled() && QApplication::focusWidget() == focusMovedTo)
+  if (hadFocus && buCreate->isEnabled() && focusWidget() == focusMovedTo)
     buCreate->setFocus(Qt::OtherFocusReason);
 
   if (result.Outcome == BuildOutcome::Failure) {

@@ -1246,6 +1246,21 @@ TEST_F(MainWindowTest, EnterPressesCreateAndQuitAndCreateKeepsTheFocus) {
   QTest::keyClick(w.buCreate, Qt::Key_Return);
   EXPECT_EQ(std::count(calls_.begin(), calls_.end(), Call{"prompt", "Delay"}), 2);
   EXPECT_EQ(QApplication::focusWidget(), w.flb);
+  // Also when the window is not yet active again as the build ends, as
+  // when a window manager hands the activation back late after the prompt.
+  QWidget elsewhere;
+  onPrompt_ = [&] {
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+  };
+  w.buCreate->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(w.buCreate, Qt::Key_Return);
+  EXPECT_NE(QApplication::activeWindow(), &w);
+  EXPECT_EQ(w.focusWidget(), w.buCreate);
+  elsewhere.hide();
+  QApplication::setActiveWindow(&w);
+  EXPECT_EQ(QApplication::focusWidget(), w.buCreate);
+  onPrompt_ = {};
 
   // Shift+F10 opens Create's menu, as the Menu key does.
   w.buCreate->setFocus(Qt::TabFocusReason);
