@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <utility>
 
+#include "builder/FileOptions.h"
 #include "util/Files.h"
 
 namespace glenvor {
@@ -100,6 +103,79 @@ std::string PreviewNote(std::size_t shownLines, std::size_t totalLines) {
   else
     note += " lines (the rest is being read).";
   return note + " Create uses the whole file.]";
+}
+
+void SourcePick::Pick(const std::string& path, std::size_t firstPiece) {
+  StopReading();
+  if (path.empty() || !FileExists(path)) {
+    Clear();
+    return;
+  }
+  std::unique_ptr<SourceReader> reader;
+  try {
+    reader = std::make_unique<SourceReader>(path);
+    reader->Read(firstPiece);
+  } catch (const FileError&) {
+    // An unreadable file is no pick: Create must not pair the old bytes
+    // with the new page path.
+    Clear();
+    throw;
+  } catch (const std::bad_alloc&) {
+    Clear();
+    throw FileError::CannotOpen(path, "not enough memory");
+  }
+  picked_ = true;
+  path_ = path;
+  pagePath_ = glenvor::PagePath(path);
+  baseName_ = BaseNameOf(path);
+  const PreviewPart part = PreviewOf(reader->Bytes(), reader->Done());
+  preview_.assign(reader->Bytes(), 0, part.Bytes);
+  previewCut_ = part.Cut;
+  LineCounter shown;
+  shown.Feed(preview_);
+  previewLines_ = shown.Lines();
+  bytes_ = std::make_shared<const std::string>();
+  if (reader->Done())
+    Take(std::move(reader));
+  else
+    reader_ = std::move(reader);
+}
+
+bool SourcePick::ReadOn(std::size_t piece) {
+  if (!reader_) return true;
+  try {
+    if (!reader_->Read(piece)) return false;
+  } catch (const FileError&) {
+    Clear();
+    throw;
+  } catch (const std::bad_alloc&) {
+    const std::string path = path_;
+    Clear();
+    throw FileError::CannotOpen(path, "not enough memory");
+  }
+  Take(std::move(reader_));
+  return true;
+}
+
+void SourcePick::Take(std::unique_ptr<SourceReader> reader) {
+  totalLines_ = reader->Lines();
+  bytes_ = std::make_shared<const std::string>(reader->TakeBytes());
+}
+
+void SourcePick::Clear(std::string bytes) {
+  StopReading();
+  picked_ = false;
+  path_.clear();
+  pagePath_.clear();
+  baseName_.clear();
+  preview_.clear();
+  previewCut_ = false;
+  previewLines_ = totalLines_ = 0;
+  bytes_ = std::make_shared<const std::string>(std::move(bytes));
+}
+
+std::string SourcePick::Note() const {
+  return PreviewNote(previewLines_, Reading() ? 0 : totalLines_);
 }
 
 }  // namespace glenvor

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 
@@ -118,6 +120,75 @@ TEST(PickedSource, ThePreviewShowsTheStartOfALargeFile) {
   EXPECT_EQ(PreviewNote(5000, 0),
             "[The preview ends here: it shows the first 5000 lines (the rest is being read). "
             "Create uses the whole file.]");
+}
+
+TEST(SourcePick, APickHoldsItsPathsBytesAndPreview) {
+  test::TempDir dir;
+  const std::string small = dir.Path() + "/birds.txt";
+  const std::string large = dir.Path() + "/big.talk.txt";
+  test::WriteFileBytes(small, "one\r\ntwo");
+  std::string text;
+  for (std::size_t i = 0; i < kPreviewLines + 5; ++i) text += "line\r\n";
+
+  test::WriteFileBytes(large, text);
+  SourcePick pick;
+  pick.Pick(small, 1 << 20);
+  EXPECT_TRUE(pick.Picked());
+  EXPECT_FALSE(pick.Reading());
+  EXPECT_EQ(pick.PagePath(), dir.Path() + "/birds.htm");
+  EXPECT_EQ(pick.BaseName(), "birds");
+  EXPECT_EQ(*pick.Bytes(), "one\r\ntwo");
+  EXPECT_EQ(pick.PreviewText(), "one\r\ntwo");
+  EXPECT_FALSE(pick.PreviewCut());
+
+  // A large file: the preview at once, the rest a piece at a time; a build
+  // holding the old bytes keeps them.
+  const std::shared_ptr<const std::string> held = pick.Bytes();
+  pick.Pick(large, 100);
+  EXPECT_EQ(*held, "one\r\ntwo");
+  EXPECT_TRUE(pick.Reading());
+  EXPECT_EQ(pick.Path(), large);
+  EXPECT_EQ(*pick.Bytes(), "");
+  EXPECT_TRUE(pick.PreviewCut());
+  // 100 bytes: 16 lines and the start of the 17th.
+  EXPECT_EQ(pick.PreviewLines(), 17u);
+  EXPECT_EQ(pick.Note(), PreviewNote(17, 0));
+  int pieces = 1;
+  while (!pick.ReadOn(4096)) ++pieces;
+  EXPECT_EQ(pieces, static_cast<int>((text.size() - 100 + 4095) / 4096));
+  EXPECT_EQ(*pick.Bytes(), text);
+  EXPECT_EQ(pick.Note(), PreviewNote(17, kPreviewLines + 5));
+
+  // A pick being read gives way to the next; a name that is gone or empty
+  // leaves no pick.
+  pick.Pick(large, 100);
+  pick.Pick(small, 100);
+  EXPECT_FALSE(pick.Reading());
+  EXPECT_EQ(*pick.Bytes(), "one\r\ntwo");
+  for (const std::string& gone : {dir.Path() + "/gone.txt", std::string()}) {
+    pick.Pick(gone, 100);
+    EXPECT_FALSE(pick.Picked());
+    EXPECT_EQ(*pick.Bytes(), "");
+  }
+}
+
+TEST(SourcePick, AFileThatCannotBeReadIsNoPick) {
+  test::TempDir dir;
+  const std::string path = dir.Path() + "/birds.txt";
+  test::WriteFileBytes(path, "one");
+  SourcePick pick;
+  pick.Pick(path, 100);
+  const std::string fifo = dir.Path() + "/fifo.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  try {
+    pick.Pick(fifo, 100);
+    ADD_FAILURE() << "a FIFO was picked";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + fifo + " (not a regular file)");
+  }
+  EXPECT_FALSE(pick.Picked());
+  EXPECT_EQ(*pick.Bytes(), "");
+  EXPECT_EQ(pick.PagePath(), "");
 }
 
 }  // namespace

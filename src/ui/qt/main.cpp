@@ -150,7 +150,7 @@ void TfMain::BuildControls() {
   m->setToolTip("(Display only - Use your favourite text editor to edit)");
   Lines help(std::begin(kHelpLines), std::end(kHelpLines));
   m->setPlainText(JoinForDisplay(help));
-  sourceBytes_ = std::make_shared<const std::string>(JoinLines(help));
+  pick_.Clear(JoinLines(help));
 
   buCreate = new qt::PushButton("Create", this);
   place(buCreate, "buCreate");
@@ -405,9 +405,8 @@ void TfMain::FormMouseDown(Qt::MouseButton button, int x, int y) {
 
 void TfMain::ClearPick() {
   EndLoad();
-  filePicked_ = false;
+  pick_.Clear();
   donePage_.clear();
-  sourceBytes_ = std::make_shared<const std::string>();
   m->clear();
   buCreate->setEnabled(false);
   buCreate->setText("Create");
@@ -418,44 +417,36 @@ void TfMain::ClearPick() {
 void TfMain::flbClick() {
   // A file still being read gives way to the new pick.
   EndLoad();
-  const std::string name = folders_->PickedPath();
-  if (name.empty() || !FileExists(name)) {
-    ClearPick();
-    return;
-  }
-  std::unique_ptr<SourceReader> reader;
   try {
-    reader = std::make_unique<SourceReader>(name);
     // Enough for the preview at once; a larger file is read on while the
     // window goes on handling events.
-    reader->Read(std::max(ReadPiece, kPreviewBytes + 2));
+    pick_.Pick(folders_->PickedPath(), std::max(ReadPiece, kPreviewBytes + 2));
   } catch (const FileError& e) {
-    // An unreadable file is no pick: Create must not pair the old preview
-    // with the new page path.
     ClearPick();
     services_.ShowError(e.what());
     return;
-  } catch (const std::bad_alloc&) {
+  }
+  if (!pick_.Picked()) {
     ClearPick();
-    services_.ShowError(FileError::CannotOpen(name, "not enough memory").what());
     return;
   }
-  OutputPath = PagePath(name);
-  sourcePath_ = name;
+  ShowPick();
+}
+
+void TfMain::ShowPick() {
+  OutputPath = pick_.PagePath();
+  BaseName = pick_.BaseName();
   donePage_.clear();
-  ShowPreview(reader->Bytes(), reader->Done(), reader->Lines());
-  filePicked_ = true;
-  if (reader->Done()) {
-    sourceBytes_ = std::make_shared<const std::string>(reader->TakeBytes());
-  } else {
-    sourceBytes_ = std::make_shared<const std::string>();
-    reader_ = std::move(reader);
+  QString text = JoinForDisplay(SplitLines(pick_.PreviewText()));
+  if (pick_.PreviewCut()) text += '\n' + QString::fromStdString(pick_.Note());
+  m->setPlainText(text);
+  if (pick_.Reading()) {
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    waitCursor_ = true;
     loadTimer_->start();
   }
   EnableCreate();
   SetCreateCaption("Create ");
-  BaseName = BaseNameOf(name);
 
   SetTag(cbShowAll, 1);
   SetTag(cbAuto, 1);
@@ -473,21 +464,10 @@ void TfMain::flbClick() {
   PaintSwatch(PbSlide);
 }
 
-void TfMain::ShowPreview(const std::string& start, bool complete, std::size_t totalLines) {
-  const PreviewPart part = PreviewOf(start, complete);
-  const Lines shown = SplitLines(std::string_view(start).substr(0, part.Bytes));
-  previewLines_ = shown.size();
-  previewCut_ = part.Cut;
-  QString text = JoinForDisplay(shown);
-  if (part.Cut)
-    text += '\n' + QString::fromStdString(PreviewNote(previewLines_, complete ? totalLines : 0));
-  m->setPlainText(text);
-}
-
 void TfMain::ContinueLoad() {
-  if (!reader_) return;
+  if (!pick_.Reading()) return;
   try {
-    if (!reader_->Read(ReadPiece)) {
+    if (!pick_.ReadOn(ReadPiece)) {
       loadTimer_->start();
       return;
     }
@@ -495,32 +475,27 @@ void TfMain::ContinueLoad() {
     ClearPick();
     services_.ShowError(e.what());
     return;
-  } catch (const std::bad_alloc&) {
-    const std::string name = sourcePath_;
-    ClearPick();
-    services_.ShowError(FileError::CannotOpen(name, "not enough memory").what());
-    return;
   }
-  sourceBytes_ = std::make_shared<const std::string>(reader_->TakeBytes());
-  const std::size_t total = reader_->Lines();
   EndLoad();
-  if (previewCut_) {
+  if (pick_.PreviewCut()) {
     // The note under the preview now tells how long the file is.
     QTextCursor note(m->document()->lastBlock());
     note.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    note.insertText(QString::fromStdString(PreviewNote(previewLines_, total)));
+    note.insertText(QString::fromStdString(pick_.Note()));
   }
   EnableCreate();
 }
 
 void TfMain::EndLoad() {
-  if (!reader_) return;
   loadTimer_->stop();
-  reader_.reset();
-  QApplication::restoreOverrideCursor();
+  pick_.StopReading();
+  if (waitCursor_) QApplication::restoreOverrideCursor();
+  waitCursor_ = false;
 }
 
-void TfMain::EnableCreate() { buCreate->setEnabled(filePicked_ && !building_ && !reader_); }
+void TfMain::EnableCreate() {
+  buCreate->setEnabled(pick_.Picked() && !building_ && !pick_.Reading());
+}
 
 void TfMain::SetCreateCaption(const std::string& word) {
   QStyleOptionButton option;
@@ -541,7 +516,7 @@ void TfMain::SetCreateCaption(const std::string& word) {
 
 void TfMain::buCreateClick() {
   // The build lets events run: a second click must not start another.
-  if (building_ || !filePicked_ || reader_) return;
+  if (building_ || !pick_.Picked() || pick_.Reading()) return;
   building_ = true;
   // Disabled while it builds, Create hands the focus on; it takes it back
   // at the end unless the user has moved it meanwhile, so a second Space
@@ -554,10 +529,10 @@ void TfMain::buCreateClick() {
   const QPointer<QWidget> focusMovedTo = focusWidget();
 
   // Held: a pick meanwhile takes up other bytes.
-  const std::shared_ptr<const std::string> bytes = sourceBytes_;
+  const std::shared_ptr<const std::string> bytes = pick_.Bytes();
   PresentationRequest request;
   request.OutputPath = OutputPath;
-  request.SourcePath = sourcePath_;
+  request.SourcePath = pick_.Path();
   request.BaseName = BaseName;
   request.Options.ShowAll = Tag(cbShowAll) == 1;
   request.Options.Auto = Tag(cbAuto) == 1;
@@ -565,7 +540,7 @@ void TfMain::buCreateClick() {
   request.Options.SlideColor = Colours[2];
   request.Settings = Settings.get();
   const std::string target = OutputPath;
-  const std::string source = sourcePath_;
+  const std::string source = pick_.Path();
 
   // Quit stops the build where it is (also while it waits for another
   // program's folder lock), leaving every file as it was.
@@ -597,7 +572,7 @@ void TfMain::buCreateClick() {
 
   if (result.Outcome == BuildOutcome::Failure) {
     services_.ShowError(result.Error);
-  } else if (result.Outcome == BuildOutcome::Done && filePicked_ && OutputPath == target) {
+  } else if (result.Outcome == BuildOutcome::Done && pick_.Picked() && OutputPath == target) {
     // Another file picked meanwhile keeps its own caption.
     donePage_ = target;
     SetCreateCaption("Done : ");

@@ -13,6 +13,7 @@
 #include "builder/SettingsKeys.h"
 #include "settings/miniini.h"
 #include "skin/qt/SkinQt.h"
+#include "ui/PickedSource.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/EdgeDrag.h"
 #include "ui/qt/FolderPanel.h"
@@ -31,8 +32,6 @@ class QTimer;
 class QToolButton;
 
 namespace glenvor {
-
-class SourceReader;
 
 namespace qt {
 class ImageBox;
@@ -90,12 +89,12 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   // it cannot be opened.
   bool SetDirectory(const std::string& path) { return folders_->SetDirectory(path); }
   // The picked file's bytes exactly as read; Create builds from these.
-  const std::string& SourceBytes() const { return *sourceBytes_; }
+  const std::string& SourceBytes() const { return *pick_.Bytes(); }
   // The same split into lines.
-  Lines SourceLines() const { return SplitLines(*sourceBytes_); }
+  Lines SourceLines() const { return SplitLines(*pick_.Bytes()); }
   // A large file is read a piece at a time, the window handling events
   // between pieces; Create waits for the whole file.
-  bool Loading() const { return reader_ != nullptr; }
+  bool Loading() const { return pick_.Reading(); }
   // How much of a picked file is read between two turns of the event loop.
   std::size_t ReadPiece = 1 << 20;
   // Selects `fileName` in the file list (as a click on it does); false when
@@ -170,8 +169,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   // The closing values: folder, skin numbers, bounds.
   void StoreClosingSettings();
   void ClearPick();
-  // The preview of a file's start; `complete` when it is the whole file.
-  void ShowPreview(const std::string& start, bool complete, std::size_t totalLines);
+  // Shows a new pick: its preview, Create's caption and the file's options.
+  void ShowPick();
   void ContinueLoad();
   void EndLoad();
   void EnableCreate();
@@ -191,19 +190,16 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   // guard and on "B" and "E", storing its numbers and releasing its
   // picture in FormDestroy.
   qt::WindowSkin skin_{*this, SkinPicture, BitmapNo, ShadeNo};
-  // Never changed, only replaced: a build holds the bytes it started with.
-  std::shared_ptr<const std::string> sourceBytes_ = std::make_shared<const std::string>();
-  std::unique_ptr<SourceReader> reader_;  // the file being read, if any
+  // The picked file: its paths, its bytes (a build holds the ones it
+  // started with) and its preview; read on by loadTimer_.
+  SourcePick pick_;
   QTimer* loadTimer_;
-  std::size_t previewLines_ = 0;  // lines the preview shows
-  bool previewCut_ = false;       // the preview shows only the file's start
+  bool waitCursor_ = false;       // shown while the pick is read
   std::string donePage_;          // the page of the last successful Create
   bool popupJustClosed_ = false;  // the drive list's drop-down closed on this key
   qt::ClickState labelClick_;     // on a toggle's label
-  std::string sourcePath_;
   // Source files already told that their text is not UTF-8.
   std::set<std::string> toldNotUtf8_;
-  bool filePicked_ = false;
   bool building_ = false;
   bool quitDuringBuild_ = false;  // Quit pressed while a build runs: it stops, then the window goes
   bool activated_ = false;
