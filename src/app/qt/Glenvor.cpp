@@ -103,6 +103,19 @@ std::optional<std::string> LimitScale(std::vector<char*> args) {
   return kept;
 }
 
+// With Qt's scaling off, a large font DPI (Xft.dpi 192) still widens the
+// style's scroll bars and arrows, while the window's fonts and places stay
+// in pixels: the preview's scroll bars doubled and covered its last line.
+// The window keeps its 96 DPI look there, as it keeps its pixels. Qt reads
+// QT_FONT_DPI once, while the first application object is made; true when
+// it was set here, to be taken back once the real object exists, so the
+// programs the window opens do not inherit it.
+bool KeepStyleAtPixelSize() {
+  if (Variable("QT_ENABLE_HIGHDPI_SCALING") != "0" || std::getenv("QT_FONT_DPI")) return false;
+  qputenv("QT_FONT_DPI", "96");
+  return true;
+}
+
 // --new-folder: the sample copied into the folder (relative to the start
 // folder; ~/Glenvor when none is given) and opened in the window.
 bool OpenNewFolder(glenvor::TfMain& window, const std::string& given) {
@@ -140,9 +153,11 @@ int main(int argc, char** argv) {
   }
 
   std::vector<char*> qtArgs = QtArguments(argc, argv);
+  const bool fontDpiSet = KeepStyleAtPixelSize();
   const std::optional<std::string> scaleVariable = LimitScale(qtArgs);
   int qtArgc = static_cast<int>(qtArgs.size()) - 1;
   QApplication app(qtArgc, qtArgs.data());
+  if (fontDpiSet) qunsetenv("QT_FONT_DPI");
   if (scaleVariable)
     qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(*scaleVariable));
   else
