@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "util/Files.h"
 #include "util/Paths.h"
 
 namespace glenvor {
@@ -45,13 +46,12 @@ std::string StartFilePath(const std::string& arg, const std::string& workingFold
   return JoinPath(workingFolder, arg);
 }
 
-std::string StartFileProblem(const std::string& path) {
+void CheckStartFile(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(st.st_mode)) return "not a regular file";
-  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
-  return {};
+  if (::stat(path.c_str(), &st) != 0) throw FileError::CannotOpen(path, std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw FileError::CannotOpen(path, std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) throw FileError::CannotOpen(path, "not a regular file");
+  if (::access(path.c_str(), R_OK) != 0) throw FileError::CannotOpen(path, std::strerror(errno));
 }
 
 }  // namespace glenvor

@@ -42,8 +42,9 @@ constexpr const char* kWindowUsage =
 // `arg` as a full path; a relative one is taken from `workingFolder`.
 std::string StartFilePath(const std::string& arg, const std::string& workingFolder);
 
-// Why the file at `path` cannot be picked, in the system's words ("No such
-// file or directory"); empty when it is a regular file that can be read.
-std::string StartFileProblem(const std::string& path);
+// Throws FileError "Cannot open file <path> (<why>)" unless `path` is a
+// regular file that can be read; the why in the system's words ("No such
+// file or directory").
+void CheckStartFile(const std::string& path);
 
 }  // namespace glenvor

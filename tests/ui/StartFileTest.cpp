@@ -12,6 +12,7 @@
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "ui/StartFile.h"
+#include "util/Files.h"
 
 namespace glenvor {
 namespace {
@@ -77,7 +78,17 @@ TEST(StartFilePath, RelativeToTheStartFolder) {
   EXPECT_EQ(StartFilePath("/srv/t.txt", "/home/u"), "/srv/t.txt");
 }
 
-TEST(StartFileProblem, NamesWhatStandsInTheWay) {
+// What CheckStartFile says of `path`, or "" when the file can be picked.
+std::string Problem(const std::string& path) {
+  try {
+    CheckStartFile(path);
+  } catch (const FileError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST(CheckStartFile, NamesWhatStandsInTheWay) {
   test::TempDir temp;
   temp.Put("talk.txt", "x");
   std::filesystem::create_directory(temp.Path("folder.txt"));
@@ -93,12 +104,16 @@ TEST(StartFileProblem, NamesWhatStandsInTheWay) {
       {"folder.txt", "Is a directory"},
       {"pipe.txt", "not a regular file"},
   };
-  for (const auto& c : cases) EXPECT_EQ(StartFileProblem(temp.Path(c.name)), c.want) << c.name;
+  for (const auto& c : cases) {
+    const std::string path = temp.Path(c.name);
+    EXPECT_EQ(Problem(path),
+              c.want.empty() ? "" : "Cannot open file " + path + " (" + c.want + ")");
+  }
 }
 
 // Root reads every file: as root, the check runs in a stand-in program as
 // the user "nobody".
-TEST(StartFileProblem, UnreadableFile) {
+TEST(CheckStartFile, UnreadableFile) {
   const char* const kSetpriv = "/usr/bin/setpriv";
   const bool root = ::geteuid() == 0;
   if (root && (::access(kSetpriv, X_OK) != 0 || ::getpwnam("nobody") == nullptr))
@@ -106,8 +121,10 @@ TEST(StartFileProblem, UnreadableFile) {
   test::TempDir temp;
   temp.Put("locked.txt", "x");
   std::filesystem::permissions(temp.Path("locked.txt"), std::filesystem::perms::none);
+  const std::string locked =
+      "Cannot open file " + temp.Path("locked.txt") + " (" + std::strerror(EACCES) + ")";
   if (!root) {
-    EXPECT_EQ(StartFileProblem(temp.Path("locked.txt")), std::strerror(EACCES));
+    EXPECT_EQ(Problem(temp.Path("locked.txt")), locked);
     return;
   }
   const std::string probe = temp.CopyForEveryone(GLENVOR_START_FILE_PROBE);
@@ -116,7 +133,7 @@ TEST(StartFileProblem, UnreadableFile) {
       {"--reuid=nobody", "--regid=nogroup", "--clear-groups", probe, temp.Path("locked.txt")},
       temp.Path());
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, std::strerror(EACCES));
+  EXPECT_EQ(run.out, locked);
 }
 
 }  // namespace

@@ -238,9 +238,11 @@ class BuildSession {
                          .what());
       return false;
     }
-    if (const auto failure = PrintToPdf(*browser, job.PagePath, job.PdfPath)) {
+    try {
+      PrintToPdf(*browser, job.PagePath, job.PdfPath);
+    } catch (const FileError& e) {
       if (InterruptRequested()) throw Interrupted{};
-      Tell(job.Name, FileError::CannotCreate(job.PdfPath, *failure).what());
+      Tell(job.Name, e.what());
       return false;
     }
     Done("Done : " + job.PdfPath);
@@ -303,7 +305,7 @@ int Run(const std::vector<std::string>& args) {
     cl = ParseCommandLine(args);
     if (!cl.Help && !cl.Version) jobs = PlanJobs(cl);
   } catch (const UsageError& error) {
-    std::cerr << "glenvor-build: " << error.Reason << '\n' << kUsage << std::flush;
+    std::cerr << "glenvor-build: " << error.what() << '\n' << kUsage << std::flush;
     return 2;
   }
   if (cl.Help) {

@@ -3,6 +3,7 @@
 // each source's page goes.
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,10 @@ struct CommandLine {
   std::vector<std::string> Sources;
 };
 
-struct UsageError {
-  std::string Reason;
+// A command line the program cannot run with; what() is the reason.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // Throws UsageError for anything the program cannot run with, before a file

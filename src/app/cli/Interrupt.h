@@ -5,7 +5,9 @@
 
 namespace glenvor::cli {
 
-// Thrown by a build that noticed the interrupt.
+// Thrown by a build that noticed the interrupt. Not a std::exception on
+// purpose: a stop is no failure, and no handler of errors may take it for
+// one on its way out.
 struct Interrupted {};
 
 // Catches SIGINT and SIGTERM (without restarting the system call they

@@ -88,10 +88,12 @@ std::vector<std::string> BrowserCommand(const std::string& browser, const std::s
   return command;
 }
 
-std::optional<std::string> PrintToPdf(const std::string& browser, const std::string& pagePath,
-                                      const std::string& pdfPath, int timeoutMs) {
+void PrintToPdf(const std::string& browser, const std::string& pagePath, const std::string& pdfPath,
+                int timeoutMs) {
   const ScratchFolder profile;
-  if (profile.Path().empty()) return std::string("no temporary folder: ") + std::strerror(errno);
+  if (profile.Path().empty())
+    throw FileError::CannotCreate(pdfPath,
+                                  std::string("no temporary folder: ") + std::strerror(errno));
   std::error_code ec;
   const std::string page = std::filesystem::absolute(pagePath, ec).string();
   // The browser writes beside the PDF's place, then the whole file moves in.
@@ -106,7 +108,7 @@ std::optional<std::string> PrintToPdf(const std::string& browser, const std::str
                                   ::geteuid() == 0),
                    logFile ? ::fileno(logFile) : -1, logFile ? ::fileno(logFile) : -1);
   if (logFile) std::fclose(logFile);
-  if (pid < 0) return browser + ": " + std::strerror(errno);
+  if (pid < 0) throw FileError::CannotCreate(pdfPath, browser + ": " + std::strerror(errno));
 
   const std::optional<int> status = WaitProgram(pid, timeoutMs);
   struct stat st {};
@@ -127,8 +129,10 @@ std::optional<std::string> PrintToPdf(const std::string& browser, const std::str
   } else if (::rename(temp.c_str(), pdfPath.c_str()) != 0) {
     failure = std::strerror(errno);
   }
-  if (failure) ::unlink(temp.c_str());
-  return failure;
+  if (failure) {
+    ::unlink(temp.c_str());
+    throw FileError::CannotCreate(pdfPath, *failure);
+  }
 }
 
 }  // namespace glenvor::cli

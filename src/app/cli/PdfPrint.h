@@ -35,8 +35,8 @@ inline constexpr int kPrintTimeoutMs = 120 * 1000;
 // A browser still at work after `timeoutMs`, or at an interrupt, is
 // stopped (WaitProgram). The temporary file is removed on every failure,
 // and by the handlers of TempRegistration when a signal ends the program.
-// Returns the reason when it failed, nothing when the PDF was written.
-std::optional<std::string> PrintToPdf(const std::string& browser, const std::string& pagePath,
-                                      const std::string& pdfPath, int timeoutMs = kPrintTimeoutMs);
+// Throws FileError "Cannot create file <pdfPath> (<reason>)" when it failed.
+void PrintToPdf(const std::string& browser, const std::string& pagePath, const std::string& pdfPath,
+                int timeoutMs = kPrintTimeoutMs);
 
 }  // namespace glenvor::cli

@@ -91,7 +91,8 @@ QString Caption(const std::string& text) {
   return ShowBytes(text).replace('&', QStringLiteral("&&"));
 }
 
-// Thrown out of the build when Quit is pressed during it.
+// Thrown out of the build when Quit is pressed during it. Not a
+// std::exception: a stop is no failure to report.
 struct BuildStopped {};
 
 }  // namespace
@@ -600,18 +601,20 @@ void TfMain::bucancelClick() {
 }
 
 bool TfMain::OpenStartFile(const std::string& path) {
-  std::string problem = StartFileProblem(path);
-  if (problem.empty()) {
+  try {
+    CheckStartFile(path);
     const std::string before = Directory();
-    if (!SetDirectory(FolderOf(path))) {
-      problem = "its folder cannot be opened";
-    } else if (!SelectFile(ExtractFileName(path))) {
-      problem = "only visible files ending in .txt can be picked";
+    if (!SetDirectory(FolderOf(path)))
+      throw FileError::CannotOpen(path, "its folder cannot be opened");
+    if (!SelectFile(ExtractFileName(path))) {
       SetDirectory(before);
+      throw FileError::CannotOpen(path, "only visible files ending in .txt can be picked");
     }
+  } catch (const FileError& e) {
+    services_.ShowError(e.what());
+    return false;
   }
-  if (!problem.empty()) services_.ShowError(FileError::CannotOpen(path, problem).what());
-  return problem.empty();
+  return true;
 }
 
 void TfMain::cbAutoClick(QObject* sender) {

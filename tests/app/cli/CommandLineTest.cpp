@@ -85,7 +85,7 @@ TEST(CommandLine, UsageErrors) {
       ParseCommandLine(c.args);
       ADD_FAILURE() << "accepted: " << c.reason;
     } catch (const UsageError& e) {
-      EXPECT_EQ(e.Reason, c.reason);
+      EXPECT_EQ(e.what(), c.reason);
     }
   }
 }
@@ -153,7 +153,7 @@ TEST(PlanJobs, NothingWrittenTwiceNorOverAnInput) {
       PlanJobs(ParseCommandLine(c.args));
       EXPECT_EQ(c.reason, "");
     } catch (const UsageError& e) {
-      EXPECT_EQ(e.Reason, c.reason);
+      EXPECT_EQ(e.what(), c.reason);
     }
   }
 }

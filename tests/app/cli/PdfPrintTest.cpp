@@ -16,8 +16,10 @@
 
 #include "app/cli/Process.h"
 #include "support/TempDir.h"
+#include "util/Files.h"
 
 using namespace glenvor::cli;
+using glenvor::FileError;
 
 namespace {
 
@@ -77,6 +79,17 @@ TEST(PdfPrint, FindsTheBrowserOnThePath) {
     EXPECT_EQ(FindBrowser(c.chosen, c.pathList), c.want) << c.chosen.value_or("(none)");
 }
 
+// What PrintToPdf threw, or "" when it printed.
+std::string PrintFailure(const std::string& browser, const std::string& page,
+                         const std::string& pdf, int timeoutMs = kPrintTimeoutMs) {
+  try {
+    PrintToPdf(browser, page, pdf, timeoutMs);
+  } catch (const FileError& e) {
+    return e.what();
+  }
+  return "";
+}
+
 TEST(PdfPrint, ABrowserThatWritesNothingLeavesThePdfAsItWas) {
   const glenvor::test::TempDir dir;
   dir.Put("fails", "#!/bin/sh\necho 'no display here' >&2\nexit 3\n");
@@ -92,7 +105,8 @@ TEST(PdfPrint, ABrowserThatWritesNothingLeavesThePdfAsItWas) {
       {dir.Path("silent"), dir.Path("silent") + " wrote no PDF"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PrintToPdf(c.browser, dir.Path("a.htm"), dir.Path("a.pdf")), c.reason);
+    EXPECT_EQ(PrintFailure(c.browser, dir.Path("a.htm"), dir.Path("a.pdf")),
+              "Cannot create file " + dir.Path("a.pdf") + " (" + c.reason + ")");
     EXPECT_EQ(dir.Get("a.pdf"), "old pdf");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.htm", "a.pdf", "fails", "silent"}));
   }
@@ -110,8 +124,9 @@ TEST(PdfPrint, ABrowserPastItsTimeIsStoppedAndLeavesNothing) {
   ::chmod(dir.Path("hangs").c_str(), 0755);
   dir.Put("a.htm", "<p>page</p>");
   dir.Put("a.pdf", "old pdf");
-  EXPECT_EQ(PrintToPdf(dir.Path("hangs"), dir.Path("a.htm"), dir.Path("a.pdf"), 200),
-            dir.Path("hangs") + " did not finish");
+  EXPECT_EQ(
+      PrintFailure(dir.Path("hangs"), dir.Path("a.htm"), dir.Path("a.pdf"), 200),
+      "Cannot create file " + dir.Path("a.pdf") + " (" + dir.Path("hangs") + " did not finish)");
   EXPECT_EQ(dir.Get("a.pdf"), "old pdf");
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.htm", "a.pdf", "hangs"}));
 }
