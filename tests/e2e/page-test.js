@@ -16,6 +16,7 @@
 'use strict';
 
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const { execFileSync } = require('child_process');
@@ -566,6 +567,76 @@ async function checkMany(t, page, url, n) {
     [steppedAt, up], [[true, true, 3], [2, 0, 1]]);
 }
 
+// Serves `dir` over HTTP; the page `name` is sent up to byte `cut`, the
+// rest only once release() is called.
+function holdingServer(dir, name, cut) {
+  let release;
+  const released = new Promise((resolve) => { release = resolve; });
+  const server = http.createServer((req, res) => {
+    const file = path.join(dir, decodeURIComponent(new URL(req.url, 'http://h').pathname));
+    if (!fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const data = fs.readFileSync(file);
+    res.writeHead(200, { 'Content-Type': file.endsWith('.htm') ? 'text/html' : 'image/jpeg' });
+    if (path.basename(file) !== name) {
+      res.end(data);
+      return;
+    }
+    res.write(data.subarray(0, cut));
+    released.then(() => res.end(data.subarray(cut)));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
+    server, release, url: `http://127.0.0.1:${server.address().port}/${name}`,
+  })));
+}
+
+// A long talk shows its first slide while the page is still being read:
+// the page held back after its 600th slide line, slide 1 is there and
+// steps, "1 of ..." tells that the count is not known yet, and Show All
+// waits; once the rest arrives every tab is there, the count is right and
+// Show All comes.
+async function checkEarly(t, browser, built, n) {
+  const text = fs.readFileSync(built.page, 'latin1');
+  const cut = text.indexOf('\nvar pane601 = ') + 1;
+  const hold = await holdingServer(built.dir, path.basename(built.page), cut);
+  const context = await browser.newContext({ viewport: { width: 1100, height: 800 } });
+  const page = await context.newPage();
+  page.setDefaultTimeout(15000);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(`pageerror: ${e.message}`));
+  try {
+    await page.goto(hold.url, { waitUntil: 'commit' });
+    const panelHeading = () => page.evaluate(() => {
+      const h = document.querySelector('#slide-panel h2');
+      return h ? h.textContent : null;
+    });
+    await page.waitForFunction(() => !!document.querySelector('#slide-panel h2'));
+    const early = [await page.evaluate(() => document.readyState), await panelHeading(),
+      (await whereabouts(page))[0]];
+    await button(page, 'bumpix()').click();
+    early.push(await panelHeading());
+    await button(page, 'showAllAtOnce()').click();
+    early.push(await page.evaluate(() => document.documentElement.classList.contains('showing-all')));
+    hold.release();
+    await page.waitForLoadState('load');
+    await page.waitForFunction(() => document.documentElement.classList.contains('showing-all'));
+    const read = await page.evaluate(() => [slidePage.strip.tabs.length,
+      document.querySelector('[role=tab][aria-selected=true]').getAttribute('aria-setsize'),
+      document.querySelector('.whereabouts .count').textContent]);
+    expectEqual(`${t}: slide 1 while the page is read; the rest joins it`, [early, read],
+      [['loading', 'Slide 1', '1 of \u2026', 'Slide 2', false], [n, String(n), `2 of ${n}`]]);
+  } catch (e) {
+    fail(`${t}: early slide`, e.message.split('\n')[0]);
+  } finally {
+    expectEqual(`${t}: no script error while the page is read`, errors, []);
+    await context.close();
+    hold.server.close();
+  }
+}
+
 // Printed, each slide fills a 16:9 landscape page of its own and a slide
 // too long for its page goes on over the next; glenvor-build --pdf prints
 // the same way.
@@ -898,6 +969,7 @@ async function runOne(browser, run) {
     } else if (run.many) {
       await checkLayout(t, page);
       await checkMany(t, page, url, n);
+      await checkEarly(t, browser, built, n);
     } else if (run.demos) {
       await checkDemos(t, page, url);
       if (run.print && !FIREFOX_RUN) await checkPrintedPages(t, page, built);
