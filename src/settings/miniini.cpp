@@ -115,6 +115,9 @@ TMiniIni::TMiniIni(const std::string& fileName, const std::string& keySuffix,
   KeySuffix = keySuffix;
 }
 
+// The last chance to keep changes nobody saved. A destructor cannot throw,
+// so a failure here can only be told on standard error; every caller that
+// must know calls Save itself first, which throws.
 TMiniIni::~TMiniIni() {
   if (!Changed) return;
   try {
