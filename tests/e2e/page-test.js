@@ -374,6 +374,9 @@ async function checkSwipes(t, page) {
         touchPoints: [{ x: x + from + (to - from) * i / 4, y: y + dy * i / 4 }] });
     }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    // Touch events may reach the page with its next frame: the swipe has
+    // been handled once a frame has passed.
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r))));
   };
   await page.keyboard.press('Home');
   const swipes = [['left', -150, 150, 0, 2], ['left', -150, 150, 0, 3], ['right', 150, -150, 0, 2],
