@@ -631,6 +631,19 @@ async function checkEarly(t, browser, built, n) {
       document.querySelector('.whereabouts .count').textContent]);
     expectEqual(`${t}: slide 1 while the page is read; the rest joins it`, [early, read],
       [['loading', 'Slide 1', '1 of \u2026', 'Slide 2', false], [n, String(n), `2 of ${n}`]]);
+    // A link to a slide among the lines read so far opens it as early.
+    const deep = await holdingServer(built.dir, path.basename(built.page), cut);
+    try {
+      await page.goto(`${deep.url}#300`, { waitUntil: 'commit' });
+      await page.waitForFunction(() => !!document.querySelector('#slide-panel h2'));
+      const opened = [await page.evaluate(() => document.readyState), await panelHeading()];
+      deep.release();
+      await page.waitForLoadState('load');
+      expectEqual(`${t}: a link to a slide read early opens it early`, opened,
+        ['loading', 'Slide 300']);
+    } finally {
+      deep.server.close();
+    }
   } catch (e) {
     fail(`${t}: early slide`, e.message.split('\n')[0]);
   } finally {
