@@ -239,25 +239,55 @@ void TfMessageDialogBx::FormActivate() {
     textColour_ = look->Text;
     if (look->Flashes) Timer->start();
   }
+  recentred_ = 0;
   Centre();
   update();
 }
 
-void TfMessageDialogBx::Centre() {
+// The place and size of the whole window as the window system last told
+// them: the platform window's view, which follows every move the window
+// manager reports, rather than the widget's copy of the frame's size, which
+// may lag behind it.
+static QRect FrameOnScreen(const QWidget& w) {
+  if (const QWindow* handle = w.windowHandle()) return handle->frameGeometry();
+  return w.frameGeometry();
+}
+
+QRect TfMessageDialogBx::CentredFrame() const {
   const QWidget* owner = parentWidget();
   const QScreen* s = owner && owner->screen() ? owner->screen() : screen();
   if (!s) s = QGuiApplication::primaryScreen();
   const QRect area = s->geometry();
-  const QRect frame = frameGeometry();
-  centredFrame_ = frame.size();
+  const QRect frame = FrameOnScreen(*this);
   const ScreenPoint at =
       CentredOnScreen(area.width(), area.height(), frame.width(), frame.height());
-  move(area.left() + at.Left, area.top() + at.Top);
+  return {QPoint(area.left() + at.Left, area.top() + at.Top), frame.size()};
+}
+
+void TfMessageDialogBx::Centre() {
+  const QRect want = CentredFrame();
+  // The client area's place, so that the frame known now decides it
+  // whatever the widget believes the frame to be.
+  const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+  setGeometry(QRect(want.topLeft() + QPoint(frame.left(), frame.top()), size()));
   // A window manager may tell the size of its frame only after the dialog
-  // has become active, and nothing announces it: look again for a moment,
-  // and centre the whole window again once the frame is known.
+  // has become active, or place the window again as it frames it, and
+  // nothing announces either: look again for a moment, and centre once
+  // more while the window is not where it belongs.
   frameChecks_ = 50;
   frameWatch_->start();
+}
+
+void TfMessageDialogBx::WatchFrame() {
+  if (--frameChecks_ <= 0) frameWatch_->stop();
+  if (!isVisible() || FrameOnScreen(*this) == CentredFrame()) return;
+  // A window manager that places windows its own way would be fought for
+  // ever: a few tries, then its place stands.
+  if (++recentred_ > 5) {
+    frameWatch_->stop();
+    return;
+  }
+  Centre();
 }
 
 void TfMessageDialogBx::BringBack(QWindow* focused) {
@@ -274,15 +304,6 @@ void TfMessageDialogBx::BringBack(QWindow* focused) {
     raise();
     activateWindow();
   });
-}
-
-void TfMessageDialogBx::WatchFrame() {
-  if (--frameChecks_ <= 0) frameWatch_->stop();
-  if (isVisible() && frameGeometry().size() != centredFrame_) {
-    frameWatch_->stop();
-    Centre();
-    frameWatch_->stop();
-  }
 }
 
 void TfMessageDialogBx::TimerTimer() {

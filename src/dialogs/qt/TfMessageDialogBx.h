@@ -105,6 +105,8 @@ class TfMessageDialogBx : public QDialog {
   // The whole window, frame included, centred on its screen (its owner's
   // when it has one).
   void Centre();
+  // Where the whole window would stand centred, at its present size.
+  QRect CentredFrame() const;
   // A modal dialog shown while another of the program's windows took the
   // focus (a click on it, or the compositor's choice) comes back on top.
   void BringBack(QWindow* focused);
@@ -121,9 +123,9 @@ class TfMessageDialogBx : public QDialog {
   Color background_ = kDialogWhite;
   Color textColour_ = 0x00000000;
   int changeDepth_ = 0;
-  QSize centredFrame_;  // the frame's size when last centred
-  QTimer* frameWatch_;  // looks for the frame's size for a moment after
+  QTimer* frameWatch_;  // looks at the window's place for a moment after
   int frameChecks_ = 0;
+  int recentred_ = 0;  // centrings the watch has made since the activation
 };
 
 }  // namespace glenvor
