@@ -1,6 +1,7 @@
 #include "builder/Presentation.h"
 #include "support/Deck.h"
 #include "support/FileSizeLimit.h"
+#include "support/FolderOpen.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
 
@@ -652,16 +653,8 @@ TEST_F(BuildPresentationTest, WaitForTheFolderIsBoundedAndCanBeStopped) {
 
   // A caller that gives up while waiting (Quit, Ctrl+C): its exception goes
   // on, and nothing changed. The wait is known by the folder it has open.
-  const auto waitsOnTheFolder = [&] {
-    const fs::path folder = fs::canonical(".");
-    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
-      std::error_code ec;
-      if (fd.path().filename() != std::to_string(holder) &&
-          fs::read_symlink(fd.path(), ec) == folder)
-        return true;
-    }
-    return false;
-  };
+  const fs::path folder = fs::canonical(".");
+  const auto waitsOnTheFolder = [&] { return test::HoldsFolderOpen(folder, holder); };
   struct Stop {};
   recorder_.events.clear();
   EXPECT_THROW(build(std::chrono::seconds(30),

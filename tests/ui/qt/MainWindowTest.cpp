@@ -38,6 +38,7 @@
 #include "skin/qt/SkinQt.h"
 #include "skin/shades.h"
 #include "support/Deck.h"
+#include "support/FolderOpen.h"
 #include "support/TempDir.h"
 #include "ui/MainLayout.h"
 #include "ui/PickedSource.h"
@@ -780,15 +781,7 @@ TEST_F(MainWindowTest, QuitWhileWaitingForTheFolderStopsTheBuild) {
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   // The build waits with the folder open a second time; events still run,
   // so a timer sees that, and Quit is pressed.
-  const auto waitsOnTheFolder = [&] {
-    for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
-      std::error_code ec;
-      if (fd.path().filename() != std::to_string(holder) &&
-          fs::read_symlink(fd.path(), ec) == folder)
-        return true;
-    }
-    return false;
-  };
+  const auto waitsOnTheFolder = [&] { return test::HoldsFolderOpen(folder, holder); };
   bool busy = false;
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
