@@ -9,8 +9,7 @@ namespace glenvor {
 std::string CommitPage(AtomicFile& page, const std::string& path, const FolderWait& wait) {
   const std::string folder = FolderOf(path);
   bool told = false;
-  const auto whole = (wait.Limit.count() + 999) / 1000;
-  const std::string seconds = std::to_string(whole) + (whole == 1 ? " second" : " seconds");
+  const std::string seconds = SecondsInWords(wait.Limit);
   const FolderLock lock(folder, wait.Limit, [&](std::chrono::milliseconds waited) {
     if (wait.Tick) wait.Tick();
     if (!told && waited >= std::chrono::seconds(1)) {
@@ -21,8 +20,7 @@ std::string CommitPage(AtomicFile& page, const std::string& path, const FolderWa
                      seconds + ")");
     }
   });
-  if (!lock.Held())
-    throw FileError::CannotCreate(path, "another program kept its folder busy for " + seconds);
+  if (!lock.Held()) throw FileError::CannotCreate(path, FolderBusyFor(wait.Limit));
   OldPage old(path);
   page.Commit();
   return old.Keep() ? std::string() : BackupTroubleMessage(path, old.KeptAs());

@@ -139,7 +139,8 @@ void TMiniIni::Load() {
 void TMiniIni::Save() {
   if (!Loaded || !Changed) return;
   RefuseLinkToNothing(files_.SaveTo);
-  const FolderLock lock(LockFolderOf(files_.SaveTo));
+  const FolderLock lock(LockFolderOf(files_.SaveTo), LockWait, nullptr);
+  if (!lock.Held()) throw FileError::CannotCreate(files_.SaveTo, FolderBusyFor(LockWait));
   // The file as it is now: another program may have saved it since.
   const bool exists = FileExists(files_.SaveTo);
   std::string stored;

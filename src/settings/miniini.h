@@ -3,6 +3,7 @@
 // in memory through typed readers and writers, written back when a value
 // really changed.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -96,8 +97,15 @@ class TMiniIni : public LineList, public KeyValueStore {
   // (WriteSettingsFile). A link that names no file is refused rather than
   // replaced by a file. Writes only when a value changed here, and only
   // when that changes the file; the lines in memory are then the file's.
-  // A failed save keeps its writes for the next one. Throws FileError.
+  // A failed save keeps its writes for the next one. Waits at most
+  // LockWait for the folder's lock (another program saving there), then
+  // throws FileError "Cannot create file <name> (another program kept its
+  // folder busy for N seconds)". Throws FileError.
   void Save();
+  // A save of another copy of the program holds the lock for a moment; a
+  // program that holds it longer, or forever, must not hang this one (a
+  // quit would never end).
+  std::chrono::milliseconds LockWait = std::chrono::seconds(5);
 
   std::string ExpandKey(const std::string& key);
   virtual std::string ReadString(const std::string& key);

@@ -191,4 +191,13 @@ FolderLock::~FolderLock() {
   if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
 }
 
+std::string SecondsInWords(std::chrono::milliseconds limit) {
+  const auto whole = (limit.count() + 999) / 1000;
+  return std::to_string(whole) + (whole == 1 ? " second" : " seconds");
+}
+
+std::string FolderBusyFor(std::chrono::milliseconds limit) {
+  return "another program kept its folder busy for " + SecondsInWords(limit);
+}
+
 }  // namespace glenvor

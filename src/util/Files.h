@@ -143,4 +143,10 @@ class FolderLock {
   bool timedOut_ = false;
 };
 
+// A wait's limit in whole seconds, rounded up: "1 second", "30 seconds".
+std::string SecondsInWords(std::chrono::milliseconds limit);
+// Why a file was not written when another program held its folder's lock
+// for the whole wait: "another program kept its folder busy for 2 seconds".
+std::string FolderBusyFor(std::chrono::milliseconds limit);
+
 }  // namespace glenvor

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "support/Deck.h"
+#include "support/FolderOpen.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
@@ -981,15 +982,13 @@ std::string OptionsOf(const std::string& base, bool showAll, bool autoOn) {
          "SlideClr=12582911\r\n";
 }
 
-// Waits until the program `pid` waits for a lock (the kernel lists such a
-// request as "-> FLOCK ... WRITE <pid>"), or has ended.
-bool WaitsForALock(pid_t pid) {
+// Waits until the program `pid` waits for the lock of `folder` (which this
+// test holds): it then has the folder open. False when it has ended.
+bool WaitsForALock(pid_t pid, const fs::path& folder) {
+  const fs::path canonical = fs::canonical(folder);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& line : SplitLines(ReadFileBytes("/proc/locks")))
-      if (line.find("-> FLOCK") != std::string::npos &&
-          line.find(" WRITE " + std::to_string(pid) + " ") != std::string::npos)
-        return true;
+    if (test::FolderOpenings(canonical, std::to_string(pid)) > 0) return true;
     if (!fs::exists("/proc/" + std::to_string(pid) + "/fd")) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -1006,7 +1005,7 @@ TEST(SharedSettings, ASaveStoppedBetweenReadingAndWritingKeepsTheOthersKeys) {
   dir.Put("conf/s.conf", kSettings);
   std::optional<FolderLock> held(std::in_place, dir.Path("conf"));
   StartedProgram build(GLENVOR_BUILD, {"--settings", "conf/s.conf", "talk.txt"}, dir.Path());
-  EXPECT_TRUE(WaitsForALock(build.Pid())) << build.ErrSoFar();
+  EXPECT_TRUE(WaitsForALock(build.Pid(), dir.Path("conf"))) << build.ErrSoFar();
   // Another program's save while this one waits: a key and a comment.
   const std::string theirs = kSettings + "; theirs\r\n" + OptionsOf("other", true, true);
   dir.Put("conf/s.conf", theirs);

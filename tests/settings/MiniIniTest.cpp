@@ -10,6 +10,7 @@
 
 #include "settings/Aliases.h"
 #include "settings/miniini.h"
+#include "support/FolderOpen.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
 #include "util/LineList.h"
@@ -463,15 +464,10 @@ TEST_F(MiniIniTest, ASaveWaitsForTheFolderLockAndThenReadsTheFile) {
   ini->WriteString("mine", "1");
   std::optional<FolderLock> held(std::in_place, dir.string());
   std::thread saving([&] { ini->Save(); });
-  // The save is stopped before it reads: its lock request waits in the
-  // kernel's list ("-> FLOCK ADVISORY WRITE <pid>") until this lock goes.
-  const auto waiting = [] {
-    for (const std::string& line : SplitLines(ReadFileBytes("/proc/locks")))
-      if (line.find("-> FLOCK") != std::string::npos &&
-          line.find(" WRITE " + std::to_string(::getpid()) + " ") != std::string::npos)
-        return true;
-    return false;
-  };
+  // The save is stopped before it reads: it has the folder open a second
+  // time, trying for the lock, until this lock goes.
+  const fs::path folder = fs::canonical(dir);
+  const auto waiting = [&] { return test::FolderOpenings(folder) >= 2; };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!waiting() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -480,6 +476,30 @@ TEST_F(MiniIniTest, ASaveWaitsForTheFolderLockAndThenReadsTheFile) {
   held.reset();
   saving.join();
   EXPECT_EQ(ReadFileBytes(path), JoinLines({"a=1", "theirs=2", "mine=1"}));
+}
+
+TEST_F(MiniIniTest, ASaveWaitsForTheFolderLockOnlySoLong) {
+  WriteLines({"a=1"});
+  auto ini = Open();
+  ini->WriteString("mine", "1");
+  ini->LockWait = std::chrono::milliseconds(100);
+  {
+    // Another program keeps the folder locked for longer than the wait: the
+    // save fails as a save that cannot write, the file as it was, and the
+    // write is kept for the next save.
+    const FolderLock held(dir.string());
+    try {
+      ini->Save();
+      FAIL() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot create file " + path +
+                                           " (another program kept its folder busy for 1 second)");
+    }
+    EXPECT_TRUE(ini->Changed);
+    EXPECT_EQ(ReadFileBytes(path), JoinLines({"a=1"}));
+  }
+  ini->Save();
+  EXPECT_EQ(ReadFileBytes(path), JoinLines({"a=1", "mine=1"}));
 }
 
 TEST_F(MiniIniTest, ALinkToNothingIsNotReplacedByAFile) {

@@ -19,4 +19,19 @@ inline bool HoldsFolderOpen(const std::filesystem::path& folder, int except) {
   return false;
 }
 
+// How many descriptors of a process ("self", or a process id) have a
+// folder open: a program waiting for the lock of a folder another holds
+// keeps it open while it tries again.
+inline int FolderOpenings(const std::filesystem::path& folder,
+                          const std::string& process = "self") {
+  namespace fs = std::filesystem;
+  int count = 0;
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + process + "/fd", ec)) {
+    std::error_code gone;
+    if (fs::read_symlink(fd.path(), gone) == folder) ++count;
+  }
+  return count;
+}
+
 }  // namespace glenvor::test
