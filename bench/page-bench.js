@@ -27,6 +27,10 @@ function usage() {
 const [builder, examples, nodeModules, peerModules, ...countArgs] = process.argv.slice(2);
 if (!builder || !examples || !nodeModules || !peerModules) usage();
 const counts = countArgs.length ? countArgs.map(Number) : [30, 5000, 50000];
+// Rounds of slide-1 measurements counted (after one that warms up):
+// PAGE_BENCH_ROUNDS, 5 unless set.
+const rounds = Number(process.env.PAGE_BENCH_ROUNDS || 5);
+if (!(rounds >= 1)) usage();
 // Talks up to this size are printed too.
 const printUpTo = 3000;
 if (counts.some((n) => !(n >= 1))) usage();
@@ -209,8 +213,9 @@ function marpPage(dir, htm) {
   return file;
 }
 
-// Slide 1 painted and Next, for a peer's page.
-async function measurePeer(browser, name, file, step, slides) {
+// Milliseconds from navigation start to the first painted frame that shows
+// slide 1, in a context of its own.
+async function firstSlide(browser, file) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const tab = await context.newPage();
   tab.setDefaultTimeout(600000);
@@ -218,7 +223,31 @@ async function measurePeer(browser, name, file, step, slides) {
   await tab.goto(pathToFileURL(file).href, { waitUntil: 'commit' });
   await tab.waitForFunction(() => window.benchFirstSlide !== null, null, { polling: 100 });
   const first = await tab.evaluate(() => window.benchFirstSlide);
-  await tab.waitForLoadState('load');
+  await context.close();
+  return first;
+}
+
+// Slide 1 for each page, in rounds that take the pages in turn, so that
+// none is measured alone in a cold browser or while the machine is busier:
+// the first round only warms the browser up, the median of the rest counts.
+async function firstSlides(browser, files) {
+  const times = files.map(() => []);
+  for (let round = 0; round <= rounds; round++) {
+    for (let k = 0; k < files.length; k++) {
+      const t = await firstSlide(browser, files[k]);
+      if (round > 0) times[k].push(t);
+    }
+  }
+  return times.map(median);
+}
+
+// Next, for a peer's page.
+async function measurePeer(browser, name, file, step, slides, first) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const tab = await context.newPage();
+  tab.setDefaultTimeout(600000);
+  await tab.addInitScript(installProbe);
+  await tab.goto(pathToFileURL(file).href, { waitUntil: 'load' });
   const next = [];
   for (let k = 2; k <= Math.min(slides, 12); k++) next.push(await tab.evaluate(pressAndWait, [step, [k]]));
   await context.close();
@@ -248,16 +277,18 @@ async function measure(browser, slides) {
   try {
     const page = buildPage(dir, slides);
     const megabytes = fs.statSync(page).size / 1e6;
+    const peers = [['reveal.js', revealPage(dir, page), 'reveal'],
+      ['Marp', marpPage(dir, page), 'marp']];
+    const present = peers.filter(([, file]) => file);
+    const [first, ...peerFirsts] = await firstSlides(browser,
+      [page, ...present.map(([, file]) => file)]);
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     const tab = await context.newPage();
     tab.setDefaultTimeout(600000);
     const errors = [];
     tab.on('pageerror', (e) => errors.push(e.message));
     await tab.addInitScript(installProbe);
-    await tab.goto(pathToFileURL(page).href, { waitUntil: 'commit' });
-    await tab.waitForFunction(() => window.benchFirstSlide !== null, null, { polling: 100 });
-    const first = await tab.evaluate(() => window.benchFirstSlide);
-    await tab.waitForLoadState('load');
+    await tab.goto(pathToFileURL(page).href, { waitUntil: 'load' });
 
     // Next, several times from slide 1 on: the slowest and the middle one.
     const next = [];
@@ -275,7 +306,7 @@ async function measure(browser, slides) {
     const works = next.map((r) => r.work);
     const failed = [...next, all, back, again].some((r) => !r.ok);
     console.log(`${String(slides).padStart(6)} slides, page ${megabytes.toFixed(1)} MB`);
-    console.log(`  slide 1 shown       ${ms(first)} after navigation start`
+    console.log(`  slide 1 shown       ${ms(first)} after navigation start, median`
       + ` (the page read with an idle template: ${ms(await idleReading(browser, slides))})`);
     console.log(`  Next                ${ms(median(works))} median,`
       + ` ${ms(Math.max(...works))} at most (work per frame)`);
@@ -283,11 +314,13 @@ async function measure(browser, slides) {
     console.log(`  back from Show All  ${ms(back.total)} until the slide is on screen`
       + ` (work ${ms(back.work)})`);
     console.log(`  Show All again      ${ms(again.total)}`);
-    for (const [name, make, step] of [['reveal.js', revealPage, 'reveal'],
-      ['Marp', marpPage, 'marp']]) {
-      const file = make(dir, page);
-      if (file) await measurePeer(browser, name, file, step, slides);
-      else console.log(`  ${name.padEnd(18)}not installed (npm ci in bench/peers)`);
+    for (const [name, file, step] of peers) {
+      if (file) {
+        await measurePeer(browser, name, file, step, slides,
+          peerFirsts[present.findIndex(([n]) => n === name)]);
+      } else {
+        console.log(`  ${name.padEnd(18)}not installed (npm ci in bench/peers)`);
+      }
     }
     if (slides <= printUpTo) {
       const printed = await printTime(browser, page);
