@@ -261,7 +261,9 @@ QRect TfMessageDialogBx::CentredFrame() const {
   const QRect frame = FrameOnScreen(*this);
   const ScreenPoint at =
       CentredOnScreen(area.width(), area.height(), frame.width(), frame.height());
-  return {QPoint(area.left() + at.Left, area.top() + at.Top), frame.size()};
+  // A message too long for the window stands at the top of the screen (see
+  // paintEvent), and the watch must not take it back to the middle.
+  return {QPoint(area.left() + at.Left, tooLong_ ? area.top() : area.top() + at.Top), frame.size()};
 }
 
 void TfMessageDialogBx::Centre() {
@@ -447,6 +449,7 @@ void TfMessageDialogBx::paintEvent(QPaintEvent*) {
   const PaintPlan plan = PlanPaint(Message, MaxTextHeight, metrics);
   for (const TextAt& line : plan.Lines)
     painter.drawText(QPoint(line.X, line.Y + ascent), qt::ToDisplay(line.Text));
+  tooLong_ = plan.TooLong;
   if (plan.TooLong) {
     const TextAt& mark = plan.TooLongMark;
     painter.drawText(QPoint(mark.X, mark.Y + ascent), qt::ToDisplay(mark.Text));

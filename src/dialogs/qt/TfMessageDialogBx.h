@@ -125,7 +125,8 @@ class TfMessageDialogBx : public QDialog {
   int changeDepth_ = 0;
   QTimer* frameWatch_;  // looks at the window's place for a moment after
   int frameChecks_ = 0;
-  int recentred_ = 0;  // centrings the watch has made since the activation
+  int recentred_ = 0;     // centrings the watch has made since the activation
+  bool tooLong_ = false;  // the message, as last painted, did not fit
 };
 
 }  // namespace glenvor

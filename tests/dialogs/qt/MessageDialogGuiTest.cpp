@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -231,6 +233,13 @@ TEST_F(MessageDialogGui, ATooLongMessageMovesTheWindowToTheTop) {
   const QRect screen = dialog.screen()->geometry();
   EXPECT_LE(dialog.height(), screen.height());
   dialog.repaint();
+  EXPECT_EQ(dialog.pos().y(), screen.top());
+  // The look that keeps a dialog centred for a moment leaves it there.
+  const auto watching = [&] {
+    const auto timers = dialog.findChildren<QTimer*>();
+    return std::any_of(timers.begin(), timers.end(), [](const QTimer* t) { return t->isActive(); });
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !watching(); }, 20000));
   EXPECT_EQ(dialog.pos().y(), screen.top());
 }
 
