@@ -213,14 +213,21 @@ function marpPage(dir, htm) {
   return file;
 }
 
-// Milliseconds from navigation start to the first painted frame that shows
-// slide 1, in a context of its own.
-async function firstSlide(browser, file) {
+// A page opened in a context of its own, with the probe installed; the
+// context goes with the returned tab's close.
+async function openWithProbe(browser, file, waitUntil) {
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
   const tab = await context.newPage();
   tab.setDefaultTimeout(600000);
   await tab.addInitScript(installProbe);
-  await tab.goto(pathToFileURL(file).href, { waitUntil: 'commit' });
+  await tab.goto(pathToFileURL(file).href, { waitUntil });
+  return { context, tab };
+}
+
+// Milliseconds from navigation start to the first painted frame that shows
+// slide 1, in a context of its own.
+async function firstSlide(browser, file) {
+  const { context, tab } = await openWithProbe(browser, file, 'commit');
   await tab.waitForFunction(() => window.benchFirstSlide !== null, null, { polling: 100 });
   const first = await tab.evaluate(() => window.benchFirstSlide);
   await context.close();
@@ -243,11 +250,7 @@ async function firstSlides(browser, files) {
 
 // Next, for a peer's page.
 async function measurePeer(browser, name, file, step, slides, first) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  const tab = await context.newPage();
-  tab.setDefaultTimeout(600000);
-  await tab.addInitScript(installProbe);
-  await tab.goto(pathToFileURL(file).href, { waitUntil: 'load' });
+  const { context, tab } = await openWithProbe(browser, file, 'load');
   const next = [];
   for (let k = 2; k <= Math.min(slides, 12); k++) next.push(await tab.evaluate(pressAndWait, [step, [k]]));
   await context.close();

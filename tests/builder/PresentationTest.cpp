@@ -654,7 +654,8 @@ TEST_F(BuildPresentationTest, WaitForTheFolderIsBoundedAndCanBeStopped) {
   // A caller that gives up while waiting (Quit, Ctrl+C): its exception goes
   // on, and nothing changed. The wait is known by the folder it has open.
   const fs::path folder = fs::canonical(".");
-  const auto waitsOnTheFolder = [&] { return test::HoldsFolderOpen(folder, holder); };
+  // The lock held here is one opening, the waiting build the second.
+  const auto waitsOnTheFolder = [&] { return test::FolderOpenings(folder) >= 2; };
   struct Stop {};
   recorder_.events.clear();
   EXPECT_THROW(build(std::chrono::seconds(30),

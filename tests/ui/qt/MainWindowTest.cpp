@@ -781,7 +781,8 @@ TEST_F(MainWindowTest, QuitWhileWaitingForTheFolderStopsTheBuild) {
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   // The build waits with the folder open a second time; events still run,
   // so a timer sees that, and Quit is pressed.
-  const auto waitsOnTheFolder = [&] { return test::HoldsFolderOpen(folder, holder); };
+  // The lock held here is one opening, the waiting build the second.
+  const auto waitsOnTheFolder = [&] { return test::FolderOpenings(folder) >= 2; };
   bool busy = false;
   QTimer look;
   QObject::connect(&look, &QTimer::timeout, [&] {
