@@ -1,9 +1,11 @@
 #!/usr/bin/env node
 // Slide text that could break the page, in headless Chromium and Firefox:
-// a slide holding "</script>" and "<!-- <script>", and a title with a
-// quote and a backslash put into a slide through @TITLE@, must show as
-// typed, with no script error and every slide reachable. A Latin-1 source built with the
-// sample template (which says UTF-8) gets its notice from glenvor-build.
+// a slide holding "</script>" and "<!-- <script>", a title with a quote
+// and a backslash put into a slide through @TITLE@, and headings with
+// markup, a character reference or a tab, must show as typed, with no
+// script error, every slide reachable and each tab named by its heading's
+// text. A Latin-1 source built with the sample template (which says UTF-8)
+// gets its notice from glenvor-build.
 //
 //   node escape-test.js GLENVOR_BUILD EXAMPLES_DIR
 'use strict';
@@ -52,7 +54,10 @@ const TALK = [
   'Title inside',
   'The title is @TITLE@',
   '',
-  'Last',
+  '<i>Fish</i> &amp; chips',
+  'Menu\twith a tab',
+  '',
+  'Tab\there',
   'The end',
 ];
 const PANES = [
@@ -60,8 +65,12 @@ const PANES = [
   '<h2>Script text</h2> Close it with </script> and </SCRIPT > here'
     + ' <br><!-- <script> -->after the comment <br>x <\\/script> y',
   `<h2>Title inside</h2> The title is ${TITLE}`,
-  '<h2>Last</h2> The end',
+  '<h2><i>Fish</i> &amp; chips</h2> Menu\twith a tab',
+  '<h2>Tab\there</h2> The end',
 ];
+// Each tab's name: its number and its slide's heading as text.
+const TAB_NAMES = ['1: First', '2: Script text', '3: Title inside', '4: Fish & chips',
+  '5: Tab here'];
 
 // A copy of the sample folder with the given sources; removed by the caller.
 function sampleFolder(sources) {
@@ -113,6 +122,9 @@ async function checkEscapes(browser, name) {
     check(`${t}: every slide's HTML as typed`,
       await page.evaluate(() => window.slidePage.strip.tabs.map((tab) => tab.html)), PANES);
     check(`${t}: title as it stands`, await page.title(), TITLE);
+    check(`${t}: tabs named by their slides' headings as text`,
+      await page.getByRole('tab').evaluateAll((tabs) => tabs.map((e) => e.getAttribute('aria-label'))),
+      TAB_NAMES);
 
     // Step through the slides with Next. The slide on screen is the one
     // whose heading can be seen; it must hold what the browser makes of the
