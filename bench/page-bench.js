@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Measures the sample page in headless Chromium on generated talks of
-// several sizes: how long after navigation start slide 1 is on screen
+// several sizes: how long after navigation start slide 1 is first painted
 // (beside the time the browser takes to read the same page when the
-// template's script does nothing), how long Next takes, how long Show All
+// template's script does nothing, and beside a page of slide 1's HTML
+// alone, which no page can beat), how long Next takes, how long Show All
 // takes to show the slides, how long going back from Show All takes, and
 // (up to 3,000 slides) how long printing to PDF takes beside a static page
 // of the same slides.
@@ -109,24 +110,31 @@ function installProbe() {
     }
     return false;
   };
-  // Calls back once the frame after the current task has been painted.
-  window.benchAfterFrame = (done) => requestAnimationFrame(() => {
-    const c = new MessageChannel();
-    c.port1.onmessage = () => done(performance.now());
-    c.port2.postMessage(0);
-  });
-  // Time (from navigation start) of the first painted frame that shows slide 1.
+  // Time (from navigation start) at which slide 1's heading was first
+  // painted, as the browser itself reports it (element timing): every
+  // heading is marked for it as soon as it joins the document, however the
+  // page puts it there. Looking from script instead (a check in each frame,
+  // then a task after it) counts whatever the browser parses before that
+  // task runs, and leaves out the way from the frame to the screen.
   window.benchFirstSlide = null;
-  const poll = () => requestAnimationFrame(() => {
-    if (document.body && window.benchSlideShown(1)) {
-      const c = new MessageChannel();
-      c.port1.onmessage = () => { window.benchFirstSlide = performance.now(); };
-      c.port2.postMessage(0);
-    } else {
-      poll();
+  const mark = (n) => {
+    if (n.nodeType !== Node.ELEMENT_NODE) return;
+    if (n.nodeName === 'H2') n.setAttribute('elementtiming', 'heading');
+    else if (n.firstElementChild) {
+      for (const h of n.querySelectorAll('h2')) h.setAttribute('elementtiming', 'heading');
     }
-  });
-  poll();
+  };
+  new MutationObserver((records) => {
+    for (const r of records) for (const n of r.addedNodes) mark(n);
+  }).observe(document, { childList: true, subtree: true });
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) {
+      if (window.benchFirstSlide === null && e.element &&
+        e.element.textContent.startsWith('Slide 1:')) {
+        window.benchFirstSlide = e.renderTime || e.loadTime;
+      }
+    }
+  }).observe({ type: 'element', buffered: true });
 }
 
 // In the page: runs `call` (a button's function), then waits for frames
@@ -185,6 +193,15 @@ function staticPage(dir, htm) {
   return file;
 }
 
+// A page of slide 1's HTML and nothing else: how soon this browser shows
+// anything at all, the floor under every page's slide 1.
+function slideOnePage(dir, htm) {
+  const file = path.join(dir, 'slide1.htm');
+  fs.writeFileSync(file, '<!DOCTYPE html><html><head><meta charset="utf-8"></head><body>'
+    + `${slidesOf(htm)[0]}</body></html>`);
+  return file;
+}
+
 // The same slides as the peers make them: a reveal.js page (one section
 // per slide) and a page from Marp's CLI (one Markdown slide each, the
 // slide's HTML let through). Null when the peers are not installed.
@@ -224,8 +241,8 @@ async function openWithProbe(browser, file, waitUntil) {
   return { context, tab };
 }
 
-// Milliseconds from navigation start to the first painted frame that shows
-// slide 1, in a context of its own.
+// Milliseconds from navigation start to slide 1's first paint, in a
+// context of its own.
 async function firstSlide(browser, file) {
   const { context, tab } = await openWithProbe(browser, file, 'commit');
   await tab.waitForFunction(() => window.benchFirstSlide !== null, null, { polling: 100 });
@@ -255,7 +272,7 @@ async function measurePeer(browser, name, file, step, slides, first) {
   for (let k = 2; k <= Math.min(slides, 12); k++) next.push(await tab.evaluate(pressAndWait, [step, [k]]));
   await context.close();
   const works = next.map((r) => r.work);
-  console.log(`  ${name.padEnd(18)}slide 1 shown ${ms(first)}, Next ${ms(median(works))} median`
+  console.log(`  ${name.padEnd(18)}slide 1 painted ${ms(first)}, Next ${ms(median(works))} median`
     + `${next.every((r) => r.ok) ? '' : ' (WARNING: a slide did not appear)'}`);
 }
 
@@ -283,8 +300,8 @@ async function measure(browser, slides) {
     const peers = [['reveal.js', revealPage(dir, page), 'reveal'],
       ['Marp', marpPage(dir, page), 'marp']];
     const present = peers.filter(([, file]) => file);
-    const [first, ...peerFirsts] = await firstSlides(browser,
-      [page, ...present.map(([, file]) => file)]);
+    const [first, alone, ...peerFirsts] = await firstSlides(browser,
+      [page, slideOnePage(dir, page), ...present.map(([, file]) => file)]);
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     const tab = await context.newPage();
     tab.setDefaultTimeout(600000);
@@ -309,8 +326,9 @@ async function measure(browser, slides) {
     const works = next.map((r) => r.work);
     const failed = [...next, all, back, again].some((r) => !r.ok);
     console.log(`${String(slides).padStart(6)} slides, page ${megabytes.toFixed(1)} MB`);
-    console.log(`  slide 1 shown       ${ms(first)} after navigation start, median`
+    console.log(`  slide 1 painted     ${ms(first)} after navigation start, median`
       + ` (the page read with an idle template: ${ms(await idleReading(browser, slides))})`);
+    console.log(`  slide 1 alone       ${ms(alone)} (a page of its HTML and nothing else)`);
     console.log(`  Next                ${ms(median(works))} median,`
       + ` ${ms(Math.max(...works))} at most (work per frame)`);
     console.log(`  Show All            ${ms(all.total)} until the slides are on screen`);
