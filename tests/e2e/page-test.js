@@ -178,6 +178,14 @@ function shown(page) {
 }
 
 const button = (page, call) => page.locator(`div.next[onclick='${call}']`);
+// Follows a link within the talk. The page writes the slide's number into
+// the address a moment after a step; a link followed before that write
+// races with it, and Firefox's driver may then wait for ever for the
+// link's load, so the write is waited for first.
+async function followLink(page, address) {
+  await page.waitForFunction(() => !window.slideAddress || !window.slideAddress.pending);
+  await page.goto(address);
+}
 // A tab is named by its number and its slide's heading.
 const tabNamed = (page, n) => page.getByRole('tab', { name: new RegExp(`^${n}(: |$)`) });
 // The caption of the tab that has the keyboard focus, or what else has it.
@@ -344,7 +352,7 @@ async function checkAddress(t, page, url, n) {
   const links = [['#2', 2], ['#0', 1], [`#${n + 50}`, n], ['#1', 1]];
   const opened = [];
   for (const [hash] of links) {
-    await page.goto(`${url}${hash}`);
+    await followLink(page, `${url}${hash}`);
     opened.push([hash, (await shown(page))[0]]);
   }
   expectEqual(`${t}: links within the page`, opened, links);
@@ -501,7 +509,7 @@ async function checkMany(t, page, url, n) {
   await tabNamed(page, 1).click();
   await page.keyboard.press('End');
   const got = [[await focused(page), await shown(page), await inSight()]];
-  await page.goto(`${url}#500`);
+  await followLink(page, `${url}#500`);
   got.push([await focused(page), await shown(page), await inSight()]);
   expectEqual(`${t}: End and a link bring the tab into sight`, got,
     [[`tab ${n}`, [n], [String(n), true]], ['tab 500', [500], ['500', true]]]);
@@ -527,7 +535,7 @@ async function checkMany(t, page, url, n) {
   // A slide too long for the window scrolls within itself: with the focus
   // in it, Down scrolls rather than steps; Right still steps.
   await page.setViewportSize(SMALL);
-  await page.goto(`${url}#2`);
+  await followLink(page, `${url}#2`);
   const panel = page.locator('[role=tabpanel]');
   await panel.focus();
   const scroll = () => panel.evaluate((p) => [p.scrollHeight > p.clientHeight, p.scrollTop > 0,
@@ -549,7 +557,7 @@ async function checkMany(t, page, url, n) {
 
   // Page Down shows all of a tall slide before it steps, wherever the
   // focus is; Page Up goes back to its top first.
-  await page.goto(`${url}#2`);
+  await followLink(page, `${url}#2`);
   await page.locator('h1').click();
   const atEnd = () => panel.evaluate((p) => p.scrollTop + p.clientHeight >= p.scrollHeight - 1);
   const walk = [];
@@ -559,7 +567,7 @@ async function checkMany(t, page, url, n) {
   }
   const steppedAt = [walk.length > 2, walk.indexOf(true) === walk.length - 1,
     (await shown(page))[0]];
-  await page.goto(`${url}#2`);
+  await followLink(page, `${url}#2`);
   await page.locator('h1').click();
   await page.keyboard.press('PageDown');
   await page.keyboard.press('PageUp');
