@@ -3,7 +3,7 @@
 // several sizes: how long after navigation start slide 1 is first painted
 // (beside the time the browser takes to read the same page when the
 // template's script does nothing, and beside a page of slide 1's HTML
-// alone, which no page can beat), how long Next takes, how long Show All
+// alone, which no page can beat, plain and in the page's style), how long Next takes, how long Show All
 // takes to show the slides, how long going back from Show All takes, and
 // (up to 3,000 slides) how long printing to PDF takes beside a static page
 // of the same slides.
@@ -202,6 +202,17 @@ function slideOnePage(dir, htm) {
   return file;
 }
 
+// The same slide in the page's own style and place, with nothing else: the
+// floor for this look, whose large type takes longer to draw.
+function styledSlideOnePage(dir, htm) {
+  const style = /<style>([\s\S]*?)<\/style>/.exec(fs.readFileSync(htm, 'utf8'))[1];
+  const file = path.join(dir, 'slide1-styled.htm');
+  fs.writeFileSync(file, `<!DOCTYPE html><html><head><meta charset="utf-8"><style>${style}</style>`
+    + `</head><body><main class="deck"><div class="slide">${slidesOf(htm)[0]}</div></main>`
+    + '</body></html>');
+  return file;
+}
+
 // The same slides as the peers make them: a reveal.js page (one section
 // per slide) and a page from Marp's CLI (one Markdown slide each, the
 // slide's HTML let through). Null when the peers are not installed.
@@ -300,8 +311,9 @@ async function measure(browser, slides) {
     const peers = [['reveal.js', revealPage(dir, page), 'reveal'],
       ['Marp', marpPage(dir, page), 'marp']];
     const present = peers.filter(([, file]) => file);
-    const [first, alone, ...peerFirsts] = await firstSlides(browser,
-      [page, slideOnePage(dir, page), ...present.map(([, file]) => file)]);
+    const [first, alone, styled, ...peerFirsts] = await firstSlides(browser,
+      [page, slideOnePage(dir, page), styledSlideOnePage(dir, page),
+        ...present.map(([, file]) => file)]);
     const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
     const tab = await context.newPage();
     tab.setDefaultTimeout(600000);
@@ -328,7 +340,8 @@ async function measure(browser, slides) {
     console.log(`${String(slides).padStart(6)} slides, page ${megabytes.toFixed(1)} MB`);
     console.log(`  slide 1 painted     ${ms(first)} after navigation start, median`
       + ` (the page read with an idle template: ${ms(await idleReading(browser, slides))})`);
-    console.log(`  slide 1 alone       ${ms(alone)} (a page of its HTML and nothing else)`);
+    console.log(`  slide 1 alone       ${ms(alone)} (a page of its HTML and nothing else;`
+      + ` in the page's style: ${ms(styled)})`);
     console.log(`  Next                ${ms(median(works))} median,`
       + ` ${ms(Math.max(...works))} at most (work per frame)`);
     console.log(`  Show All            ${ms(all.total)} until the slides are on screen`);
