@@ -3,10 +3,10 @@
 // several sizes: how long after navigation start slide 1 is first painted
 // (beside the time the browser takes to read the same page when the
 // template's script does nothing, and beside a page of slide 1's HTML
-// alone, which no page can beat, plain and in the page's style), how long Next takes, how long Show All
-// takes to show the slides, how long going back from Show All takes, and
-// (up to 3,000 slides) how long printing to PDF takes beside a static page
-// of the same slides.
+// alone, which no page can beat, plain and in the page's style), how long
+// Next takes, how long Show All takes to show the slides, how long going
+// back from Show All takes, and (up to 3,000 slides) how long printing to
+// PDF takes beside a static page of the same slides.
 // Usage: see bench/page-bench.
 'use strict';
 
