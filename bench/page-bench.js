@@ -181,10 +181,15 @@ function slidesOf(htm) {
     (m) => JSON.parse(m[1]));
 }
 
+// The page's style sheet, as the template holds it.
+function styleOf(htm) {
+  return /<style>([\s\S]*?)<\/style>/.exec(fs.readFileSync(htm, 'utf8'))[1];
+}
+
 // A page of the same slides' HTML with nothing to run: each slide in a box
 // of the sample style's print layout. The floor for printing.
 function staticPage(dir, htm) {
-  const style = /<style>([\s\S]*?)<\/style>/.exec(fs.readFileSync(htm, 'utf8'))[1];
+  const style = styleOf(htm);
   const slides = slidesOf(htm).map((h) => `<div class="slide">${h}</div>`);
   const file = path.join(dir, 'static.htm');
   fs.writeFileSync(file, `<!DOCTYPE html><html><head><meta charset="utf-8"><style>${style}</style>`
@@ -205,7 +210,7 @@ function slideOnePage(dir, htm) {
 // The same slide in the page's own style and place, with nothing else: the
 // floor for this look, whose large type takes longer to draw.
 function styledSlideOnePage(dir, htm) {
-  const style = /<style>([\s\S]*?)<\/style>/.exec(fs.readFileSync(htm, 'utf8'))[1];
+  const style = styleOf(htm);
   const file = path.join(dir, 'slide1-styled.htm');
   fs.writeFileSync(file, `<!DOCTYPE html><html><head><meta charset="utf-8"><style>${style}</style>`
     + `</head><body><main class="deck"><div class="slide">${slidesOf(htm)[0]}</div></main>`
