@@ -10,9 +10,14 @@ namespace glenvor::qt {
 // screen nor hands out the desktop's picture (Wayland).
 bool WindowSystemTellsPlaces();
 
-// True where the window system draws no frame of its own for the dialog
-// (Wayland, whose frames Qt would draw with minimise and maximise): the
-// dialog is frameless there and draws its single-line border itself.
+// True on X11 under a window manager that puts title-bar buttons on every
+// titled window whatever the window asks for (openbox).
+bool WindowManagerKeepsTitleButtons();
+
+// True where the window system's frame for the dialog would have buttons
+// (Wayland, whose frames Qt would draw with minimise and maximise, and the
+// window managers above): the dialog is frameless there and draws its
+// title and single-line border itself.
 bool DialogDrawsOwnFrame();
 
 // On X11, asks the window manager for a title and a border only: no menu,

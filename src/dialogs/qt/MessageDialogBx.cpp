@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +19,7 @@
 #include "dialogs/qt/DialogQt.h"
 #include "dialogs/qt/HelpViewer.h"
 #include "dialogs/qt/TfMessageDialogBx.h"
+#include "ui/qt/SystemMove.h"
 #include "util/qt/QtConvert.h"
 
 namespace glenvor {
@@ -57,10 +59,14 @@ class SilentLabel : public QLabel {
   void paintEvent(QPaintEvent*) override {}
 };
 
-void Place(QWidget* control, const ControlPlace& place) {
+// `origin`: where the layout's client area starts in the window (below a
+// title the dialog draws itself).
+void Place(QWidget* control, const ControlPlace& place, QPoint origin) {
   if (auto* button = qobject_cast<QPushButton*>(control))
     button->setText(qt::ToDisplay(place.Caption));
-  if (place.Visible) control->setGeometry(place.Left, place.Top, place.Width, place.Height);
+  if (place.Visible)
+    control->setGeometry(place.Left + origin.x(), place.Top + origin.y(), place.Width,
+                         place.Height);
   control->setVisible(place.Visible);
 }
 
@@ -71,12 +77,21 @@ char LocaleDecimalSeparator() {
   return '.';
 }
 
+// The title the dialog draws itself, in the colours of a classic title
+// bar: navy while the dialog is active, grey while not.
+constexpr QRgb kTitleActive = 0x000080;
+constexpr QRgb kTitleActiveText = 0xFFFFFF;
+constexpr QRgb kTitleInactive = 0x808080;
+constexpr QRgb kTitleInactiveText = 0xC0C0C0;
+
 }  // namespace
 
 TfMessageDialogBx::TfMessageDialogBx(QWidget* parent)
-    : QDialog(parent, qt::DialogDrawsOwnFrame()
-                          ? Qt::Dialog | Qt::FramelessWindowHint
-                          : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : TfMessageDialogBx(parent, qt::DialogDrawsOwnFrame()) {}
+
+TfMessageDialogBx::TfMessageDialogBx(QWidget* parent, bool drawsOwnFrame)
+    : QDialog(parent, drawsOwnFrame ? Qt::Dialog | Qt::FramelessWindowHint
+                                    : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       bu1(new QPushButton(this)),
       bu2(new QPushButton(this)),
       buHelp(new QPushButton(QStringLiteral("Help"), this)),
@@ -97,6 +112,11 @@ TfMessageDialogBx::TfMessageDialogBx(QWidget* parent)
   font.setWeight(QFont::Normal);
   font.setStyle(QFont::StyleNormal);
   setFont(font);
+  if (drawsOwnFrame) {
+    titleFont_ = font;
+    titleFont_.setWeight(QFont::Bold);
+    origin_ = QPoint(0, QFontMetrics(titleFont_).height() + 4);
+  }
 
   bu1->setDefault(true);
   for (QPushButton* b : {bu1, bu2, buHelp}) b->setFixedHeight(kDialogButtonHeight);
@@ -144,12 +164,12 @@ void TfMessageDialogBx::Prepare(DialogKind kind, const std::string& message,
   Message = layout_.Message;
   MaxTextHeight = layout_.MaxTextHeight;
   HelpContext = helpContext;
-  setFixedSize(layout_.ClientWidth, layout_.ClientHeight);
+  setFixedSize(layout_.ClientWidth + origin_.x(), layout_.ClientHeight + origin_.y());
 
-  Place(eb, layout_.Eb);
-  Place(bu1, layout_.Bu1);
-  Place(bu2, layout_.Bu2);
-  Place(buHelp, layout_.BuHelp);
+  Place(eb, layout_.Eb, origin_);
+  Place(bu1, layout_.Bu1, origin_);
+  Place(bu2, layout_.Bu2, origin_);
+  Place(buHelp, layout_.BuHelp, origin_);
   ExposeText();
 
   if (layout_.Eb.Visible) {
@@ -177,7 +197,8 @@ void TfMessageDialogBx::ExposeText() {
   for (const TextAt& line : shown) {
     const QString text = qt::ToDisplay(line.Text);
     auto* label = new SilentLabel(text, this);
-    label->setGeometry(line.X, line.Y, metrics.TextWidth(line.Text), metrics.TextHeight(line.Text));
+    label->setGeometry(line.X + origin_.x(), line.Y + origin_.y(), metrics.TextWidth(line.Text),
+                       metrics.TextHeight(line.Text));
     label->show();
     textLabels_.push_back(label);
     lines.push_back(text);
@@ -417,6 +438,10 @@ void TfMessageDialogBx::changeEvent(QEvent* e) {
   // The dialog has no minimise button of its own, but a window manager may
   // offer one; minimised, it would leave the program blocked with nothing
   // on the screen to say why. It comes straight back.
+  if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowTitleChange) {
+    if (HasOwnTitle()) update(TitleRect());
+    return;
+  }
   if (e->type() == QEvent::WindowStateChange && isVisible() && isMinimized()) {
     QTimer::singleShot(0, this, [this] {
       if (!isVisible()) return;
@@ -433,15 +458,29 @@ void TfMessageDialogBx::showEvent(QShowEvent* e) {
   qt::AskForBareTitleBar(*this);
 }
 
+QRect TfMessageDialogBx::TitleRect() const { return {0, 0, width(), origin_.y()}; }
+
 void TfMessageDialogBx::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), qt::ToQColor(background_));
-  // Without a frame from the window system, the fixed single line is the
-  // dialog's own, inside its client area (the text keeps its margins).
+  // Without a frame from the window system, the title and the fixed single
+  // line are the dialog's own; the line runs round the whole window, inside
+  // it (the text keeps its margins).
   if (windowFlags() & Qt::FramelessWindowHint) {
+    if (HasOwnTitle()) {
+      const bool active = isActiveWindow();
+      painter.fillRect(TitleRect(), QColor(active ? kTitleActive : kTitleInactive));
+      painter.setFont(titleFont_);
+      painter.setPen(QColor(active ? kTitleActiveText : kTitleInactiveText));
+      const QRect text = TitleRect().adjusted(6, 0, -6, 0);
+      painter.drawText(
+          text, Qt::AlignLeft | Qt::AlignVCenter,
+          QFontMetrics(titleFont_).elidedText(windowTitle(), Qt::ElideRight, text.width()));
+    }
     painter.setPen(Qt::black);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
+  painter.translate(origin_);
   painter.setFont(font());
   painter.setPen(qt::ToQColor(textColour_));
   const QtDialogMetrics metrics(*this);
@@ -457,6 +496,51 @@ void TfMessageDialogBx::paintEvent(QPaintEvent*) {
     const int top = s->geometry().top();
     if (pos().y() != top) move(pos().x(), top);
   }
+}
+
+// A drag on the title the dialog draws itself moves it: by the window
+// system once the mouse has gone past the drag distance (a move started on
+// the bare press would take the next click with it), else by the dialog.
+void TfMessageDialogBx::mousePressEvent(QMouseEvent* e) {
+  if (HasOwnTitle() && e->button() == Qt::LeftButton &&
+      TitleRect().contains(e->position().toPoint())) {
+    titleDrag_ = TitleDrag{true, false, e->globalPosition().toPoint(), pos()};
+    e->accept();
+    return;
+  }
+  QDialog::mousePressEvent(e);
+}
+
+void TfMessageDialogBx::mouseMoveEvent(QMouseEvent* e) {
+  if (!titleDrag_.pressed) {
+    QDialog::mouseMoveEvent(e);
+    return;
+  }
+  if (!(e->buttons() & Qt::LeftButton)) {
+    titleDrag_ = TitleDrag{};
+    return;
+  }
+  const QPoint global = e->globalPosition().toPoint();
+  if (!titleDrag_.following) {
+    if ((global - titleDrag_.pressGlobal).manhattanLength() < QApplication::startDragDistance())
+      return;
+    // Placed by the user now: the watch would take it back to the middle.
+    frameWatch_->stop();
+    if (qt::StartSystemMoveFrom(*this, titleDrag_.pressGlobal, global)) {
+      titleDrag_ = TitleDrag{};
+      return;
+    }
+    titleDrag_.following = true;
+  }
+  move(titleDrag_.startPos + global - titleDrag_.pressGlobal);
+}
+
+void TfMessageDialogBx::mouseReleaseEvent(QMouseEvent* e) {
+  if (titleDrag_.pressed && e->button() == Qt::LeftButton) {
+    titleDrag_ = TitleDrag{};
+    return;
+  }
+  QDialog::mouseReleaseEvent(e);
 }
 
 // The free functions: one window per question, freed whatever happens.

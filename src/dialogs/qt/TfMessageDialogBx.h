@@ -4,7 +4,10 @@
 // InputChecks.h); this window applies them and runs the keys and colours.
 
 #include <QDialog>
+#include <QFont>
 #include <QList>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 #include <functional>
@@ -30,7 +33,11 @@ class TfMessageDialogBx : public QDialog {
   static constexpr int mrYes = 6;
   static constexpr int mrNo = 7;
 
+  // The frame as the window system in use wants it (see DialogFrame.h).
   explicit TfMessageDialogBx(QWidget* parent = nullptr);
+  // With `drawsOwnFrame`, frameless with the title and border drawn by the
+  // dialog, the layout's client area below the title.
+  TfMessageDialogBx(QWidget* parent, bool drawsOwnFrame);
   ~TfMessageDialogBx() override;
 
   // Controls, in tab order.
@@ -74,6 +81,9 @@ class TfMessageDialogBx : public QDialog {
   std::string TypedValue() const;
 
   const DialogLayout& Layout() const { return layout_; }
+  // Where the layout's client area starts in the window: below the title
+  // the dialog draws itself, else at the corner.
+  QPoint ClientOrigin() const { return origin_; }
   Color BackgroundColour() const { return background_; }
   Color TextColour() const { return textColour_; }
 
@@ -98,6 +108,9 @@ class TfMessageDialogBx : public QDialog {
   void changeEvent(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void showEvent(QShowEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -114,6 +127,8 @@ class TfMessageDialogBx : public QDialog {
   // Puts the lines of the current message where assistive technology finds
   // them.
   void ExposeText();
+  bool HasOwnTitle() const { return origin_.y() > 0; }
+  QRect TitleRect() const;
   InputContext Context() const;
   std::string BoxText() const;
   double Today() const;
@@ -127,6 +142,14 @@ class TfMessageDialogBx : public QDialog {
   int frameChecks_ = 0;
   int recentred_ = 0;     // centrings the watch has made since the activation
   bool tooLong_ = false;  // the message, as last painted, did not fit
+  QPoint origin_;         // see ClientOrigin
+  QFont titleFont_;
+  struct TitleDrag {
+    bool pressed = false;
+    bool following = false;  // moved by the dialog, the window system would not
+    QPoint pressGlobal;
+    QPoint startPos;
+  } titleDrag_;
 };
 
 }  // namespace glenvor

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QFontInfo>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -281,6 +283,64 @@ TEST_F(MessageDialogGui, TheMessageIsThereForScreenReadersWithoutAPixelChanged) 
   EXPECT_EQ(prompt.eb->accessibleName(), "Delay in seconds between slides");
   EXPECT_EQ(texts(prompt), QStringList{"Delay in seconds between slides"});
   EXPECT_EQ(alert.eb->accessibleName(), "");
+}
+
+// Where the window system's frame would have buttons, the dialog draws its
+// title and border itself: the same layout below the title, the prompt of
+// a typed question readable there, and a drag of the title moves it (here
+// by the dialog itself: no window system moves it).
+TEST_F(MessageDialogGui, ItsOwnFrameKeepsTheLayoutBelowATitleThatMovesIt) {
+  TfMessageDialogBx framed(nullptr, false);
+  framed.Prepare(dkInput, "Delay|Delay in seconds between slides", "OK", "Cancel", 0, "10", icNone);
+  TfMessageDialogBx own(nullptr, true);
+  own.Prepare(dkInput, "Delay|Delay in seconds between slides", "OK", "Cancel", 0, "10", icNone);
+  own.Timer->stop();
+  ShowActive(own);
+
+  EXPECT_TRUE(own.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(framed.ClientOrigin(), QPoint(0, 0));
+  const QPoint origin = own.ClientOrigin();
+  EXPECT_EQ(origin.x(), 0);
+  EXPECT_GE(origin.y(), LineHeight(own));
+  EXPECT_EQ(own.size(), framed.size() + QSize(0, origin.y()));
+  for (const auto& [mine, theirs] : {std::pair<QWidget*, QWidget*>{own.bu1, framed.bu1},
+                                     {own.bu2, framed.bu2},
+                                     {own.eb, framed.eb}})
+    EXPECT_EQ(mine->geometry(), theirs->geometry().translated(origin));
+  ASSERT_EQ(own.TextLabels().size(), framed.TextLabels().size());
+  EXPECT_EQ(own.TextLabels()[0]->geometry(), framed.TextLabels()[0]->geometry().translated(origin));
+
+  // Navy while active with the caption in white on it; the border black;
+  // below the title the dialog's own picture.
+  const QImage picture = own.grab().toImage();
+  EXPECT_EQ(picture.pixelColor(own.width() - 20, origin.y() / 2), QColor(0, 0, 128));
+  bool captionDrawn = false;
+  for (int x = 1; x < 80 && !captionDrawn; ++x)
+    for (int y = 1; y < origin.y() - 1 && !captionDrawn; ++y)
+      captionDrawn = picture.pixelColor(x, y) == QColor(255, 255, 255);
+  EXPECT_TRUE(captionDrawn) << "no caption in the title";
+  EXPECT_EQ(own.windowTitle(), "Delay");
+  EXPECT_EQ(picture.pixelColor(0, origin.y() + 5), QColor(Qt::black));
+  EXPECT_EQ(picture.pixelColor(own.width() / 2, own.height() - 1), QColor(Qt::black));
+
+  const QPoint start = own.pos();
+  const QPoint press(own.width() / 2, origin.y() / 2);
+  const QPoint pressGlobal = own.mapToGlobal(press);
+  QTest::mousePress(&own, Qt::LeftButton, Qt::NoModifier, press);
+  for (const QPoint way : {QPoint(2, 1), QPoint(12, 20), QPoint(30, 40)}) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(press), QPointF(pressGlobal + way), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&own, &move);
+  }
+  QTest::mouseRelease(&own, Qt::LeftButton, Qt::NoModifier, press);
+  EXPECT_EQ(own.pos(), start + QPoint(30, 40));
+  // A press below the title moves nothing.
+  QTest::mousePress(&own, Qt::LeftButton, Qt::NoModifier, QPoint(5, origin.y() + 5));
+  QMouseEvent below(QEvent::MouseMove, QPointF(5, origin.y() + 5),
+                    QPointF(own.mapToGlobal(QPoint(5, origin.y() + 5)) + QPoint(30, 40)),
+                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&own, &below);
+  EXPECT_EQ(own.pos(), start + QPoint(30, 40));
 }
 
 TEST_F(MessageDialogGui, HelpButtonShowsTheTopicAndKeepsTheDialogOpen) {
