@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 
 #include "dialogs/qt/DialogQt.h"
 #include "dialogs/qt/MessageDialogBx.h"
@@ -429,6 +430,25 @@ namespace {
 // minimised state to report): when the window it belongs to takes the
 // focus, the dialog comes back on top; a window of the dialog's own keeps
 // the focus it was given.
+// A dialog asked for while a window is in use belongs to that window: its
+// transient parent, which compositors centre it over (on Wayland the
+// toplevel's parent), and its screen.
+TEST_F(MessageDialogGui, ADialogBelongsToTheWindowInUse) {
+  QWidget owner;
+  owner.resize(300, 200);
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  QWindow* parent = nullptr;
+  ModalAnswer answer([&](QWidget* modal) {
+    parent = modal->windowHandle()->transientParent();
+    QTest::keyClick(modal, Qt::Key_Return);
+  });
+  EXPECT_TRUE(
+      RunMessageDialog(dkInformation, "The page is written", "Continue", "", 0, nullptr, icNone));
+  ASSERT_TRUE(answer.Answered());
+  EXPECT_EQ(parent, owner.windowHandle());
+}
+
 TEST_F(MessageDialogGui, AModalDialogComesBackWhenItsOwnerTakesTheFocus) {
   QWidget owner;
   owner.resize(300, 200);
