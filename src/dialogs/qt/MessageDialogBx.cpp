@@ -435,13 +435,14 @@ bool TfMessageDialogBx::event(QEvent* e) {
 
 void TfMessageDialogBx::changeEvent(QEvent* e) {
   QDialog::changeEvent(e);
-  // The dialog has no minimise button of its own, but a window manager may
-  // offer one; minimised, it would leave the program blocked with nothing
-  // on the screen to say why. It comes straight back.
+  // A title the dialog draws itself shows whether it is active.
   if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowTitleChange) {
     if (HasOwnTitle()) update(TitleRect());
     return;
   }
+  // The dialog has no minimise button of its own, but a window manager may
+  // offer one; minimised, it would leave the program blocked with nothing
+  // on the screen to say why. It comes straight back.
   if (e->type() == QEvent::WindowStateChange && isVisible() && isMinimized()) {
     QTimer::singleShot(0, this, [this] {
       if (!isVisible()) return;
