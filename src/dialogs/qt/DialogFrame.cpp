@@ -2,16 +2,14 @@
 
 #include <xcb/xcb.h>
 
-#include <QtGui/qguiapplication_platform.h>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <string>
+
+#include "util/qt/Xcb.h"
 
 namespace glenvor::qt {
 
@@ -25,27 +23,9 @@ constexpr std::uint32_t kFunctionMove = 1u << 2;
 constexpr std::uint32_t kDecorationBorder = 1u << 1;
 constexpr std::uint32_t kDecorationTitle = 1u << 3;
 
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t* X11Connection() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
-Reply<xcb_get_property_reply_t> Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name,
-                                         xcb_atom_t type) {
-  return Reply<xcb_get_property_reply_t>(
+XcbReply<xcb_get_property_reply_t> Property(xcb_connection_t* c, xcb_window_t window,
+                                            xcb_atom_t name, xcb_atom_t type) {
+  return XcbReply<xcb_get_property_reply_t>(
       xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 256), nullptr));
 }
 
@@ -55,10 +35,10 @@ std::string WindowManagerName(xcb_connection_t* c) {
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
   if (!screen) return {};
   const auto check =
-      Property(c, screen->root, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+      Property(c, screen->root, XcbAtom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
   if (!check || check->format != 32 || xcb_get_property_value_length(check.get()) < 4) return {};
   const xcb_window_t wm = *static_cast<const xcb_window_t*>(xcb_get_property_value(check.get()));
-  const auto name = Property(c, wm, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"));
+  const auto name = Property(c, wm, XcbAtom(c, "_NET_WM_NAME"), XcbAtom(c, "UTF8_STRING"));
   if (!name || name->format != 8) return {};
   return {static_cast<const char*>(xcb_get_property_value(name.get())),
           static_cast<std::size_t>(xcb_get_property_value_length(name.get()))};
@@ -86,15 +66,12 @@ void AskForBareTitleBar(QWidget& dialog) {
   if (dialog.windowFlags() & Qt::FramelessWindowHint) return;
   xcb_connection_t* connection = X11Connection();
   if (!connection) return;
-  static constexpr char kName[] = "_MOTIF_WM_HINTS";
-  const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, sizeof kName - 1, kName);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  if (!reply) return;
+  const xcb_atom_t atom = XcbAtom(connection, "_MOTIF_WM_HINTS");
+  if (atom == XCB_ATOM_NONE) return;
   const std::array<std::uint32_t, 5> hints{kHintFunctions | kHintDecorations, kFunctionMove,
                                            kDecorationBorder | kDecorationTitle, 0, 0};
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(dialog.winId()),
-                      reply->atom, reply->atom, 32, hints.size(), hints.data());
-  std::free(reply);
+                      atom, atom, 32, hints.size(), hints.data());
   xcb_flush(connection);
 }
 

@@ -2,36 +2,22 @@
 
 #include <xcb/xcb.h>
 
-#include <QtGui/qguiapplication_platform.h>
-#include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <cstdint>
+
+#include "util/qt/Xcb.h"
 
 namespace glenvor::qt {
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-  return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
 // Whether the window manager announces the move request in _NET_SUPPORTED.
 bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
-  const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
-  const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+  const xcb_atom_t supported = XcbAtom(c, "_NET_SUPPORTED");
+  const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
       c, xcb_get_property(c, 0, root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr));
   if (!reply || reply->format != 32) return false;
   const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -46,17 +32,15 @@ bool Supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom) {
 bool StartSystemMoveFrom(QWidget& window, const QPoint& pressGlobal, const QPoint& nowGlobal) {
   QWindow* handle = window.windowHandle();
   if (!handle) return false;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  if (QGuiApplication::platformName() != QLatin1String("xcb") || !c)
-    return handle->startSystemMove();
+  xcb_connection_t* c = X11Connection();
+  if (!c) return handle->startSystemMove();
 
   const auto wid = static_cast<xcb_window_t>(window.winId());
-  const Reply<xcb_query_pointer_reply_t> pointer(
+  const XcbReply<xcb_query_pointer_reply_t> pointer(
       xcb_query_pointer_reply(c, xcb_query_pointer(c, wid), nullptr));
   if (!pointer) return false;
   const xcb_window_t root = pointer->root;
-  const xcb_atom_t moveResize = Atom(c, "_NET_WM_MOVERESIZE");
+  const xcb_atom_t moveResize = XcbAtom(c, "_NET_WM_MOVERESIZE");
   if (moveResize == XCB_ATOM_NONE || !Supported(c, root, moveResize)) return false;
 
   // The press's place in the screen's pixels: the pointer's place now, less
