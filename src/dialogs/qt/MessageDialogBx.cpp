@@ -425,7 +425,17 @@ bool TfMessageDialogBx::event(QEvent* e) {
   const bool handled = QDialog::event(e);
   switch (e->type()) {
     case QEvent::WindowActivate:
-      FormActivate();
+      // An activation is the focus coming from another of the program's
+      // windows, or the first after the dialog is shown. The program coming
+      // back to the front is none: the window manager takes the keyboard
+      // while it moves a window, so a slow drag of the title deactivates the
+      // dialog and activates it again, and centring then would take it back
+      // from where it was just put.
+      if (!programLeft_) FormActivate();
+      programLeft_ = false;
+      break;
+    case QEvent::WindowDeactivate:
+      programLeft_ = QGuiApplication::focusWindow() == nullptr;
       break;
     default:
       break;
@@ -456,6 +466,7 @@ void TfMessageDialogBx::changeEvent(QEvent* e) {
 
 void TfMessageDialogBx::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  programLeft_ = false;
   qt::AskForBareTitleBar(*this);
 }
 

@@ -142,6 +142,9 @@ class TfMessageDialogBx : public QDialog {
   int frameChecks_ = 0;
   int recentred_ = 0;     // centrings the watch has made since the activation
   bool tooLong_ = false;  // the message, as last painted, did not fit
+  // The program as a whole lost the focus (to another program, or to the
+  // window manager while it moves the dialog) when the dialog last did.
+  bool programLeft_ = false;
   QPoint origin_;         // see ClientOrigin
   QFont titleFont_;
   struct TitleDrag {
