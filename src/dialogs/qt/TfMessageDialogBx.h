@@ -145,7 +145,7 @@ class TfMessageDialogBx : public QDialog {
   // The program as a whole lost the focus (to another program, or to the
   // window manager while it moves the dialog) when the dialog last did.
   bool programLeft_ = false;
-  QPoint origin_;         // see ClientOrigin
+  QPoint origin_;  // see ClientOrigin
   QFont titleFont_;
   struct TitleDrag {
     bool pressed = false;
