@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/qt/ModalGuard.h"
 #include "ui/StartFile.h"
 #include "ui/WindowSystem.h"
 #include "ui/qt/main.h"
@@ -171,6 +172,8 @@ int main(int argc, char** argv) {
   for (const char* size : {"48", "128", "256"})
     icon.addFile(QStringLiteral(":/icons/%1.png").arg(QLatin1String(size)));
   QApplication::setWindowIcon(icon);
+  // The colour dialog and the stock message boxes too.
+  glenvor::qt::GuardModalWindows();
 
   const glenvor::WindowArguments args =
       glenvor::ParseWindowArguments(Arguments(qtArgc, qtArgs.data()));

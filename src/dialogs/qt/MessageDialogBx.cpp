@@ -18,6 +18,7 @@
 #include "dialogs/qt/DialogFrame.h"
 #include "dialogs/qt/DialogQt.h"
 #include "dialogs/qt/HelpViewer.h"
+#include "dialogs/qt/ModalGuard.h"
 #include "dialogs/qt/TfMessageDialogBx.h"
 #include "ui/qt/SystemMove.h"
 #include "util/qt/QtConvert.h"
@@ -136,7 +137,7 @@ TfMessageDialogBx::TfMessageDialogBx(QWidget* parent, bool drawsOwnFrame)
   connect(buHelp, &QPushButton::clicked, this, &TfMessageDialogBx::buHelpClick);
   connect(eb, &QLineEdit::textChanged, this, &TfMessageDialogBx::ebChange);
   eb->installEventFilter(this);
-  connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TfMessageDialogBx::BringBack);
+  qt::GuardModalWindows();
 }
 
 TfMessageDialogBx::~TfMessageDialogBx() = default;
@@ -313,22 +314,6 @@ void TfMessageDialogBx::WatchFrame() {
   Centre();
 }
 
-void TfMessageDialogBx::BringBack(QWindow* focused) {
-  if (!focused || !isVisible() || !isModal() || focused == windowHandle()) return;
-  // A window of the dialog's own (the help viewer) may have the focus.
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->windowHandle() == focused)
-      for (QWidget* w = top; w; w = w->parentWidget())
-        if (w == this) return;
-  QTimer::singleShot(0, this, [this] {
-    if (!isVisible()) return;
-    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    activateWindow();
-  });
-}
-
 void TfMessageDialogBx::TimerTimer() {
   background_ = FlashColour(background_);
   repaint();
@@ -446,22 +431,9 @@ bool TfMessageDialogBx::event(QEvent* e) {
 void TfMessageDialogBx::changeEvent(QEvent* e) {
   QDialog::changeEvent(e);
   // A title the dialog draws itself shows whether it is active.
-  if (e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowTitleChange) {
-    if (HasOwnTitle()) update(TitleRect());
-    return;
-  }
-  // The dialog has no minimise button of its own, but a window manager may
-  // offer one; minimised, it would leave the program blocked with nothing
-  // on the screen to say why. It comes straight back.
-  if (e->type() == QEvent::WindowStateChange && isVisible() && isMinimized()) {
-    QTimer::singleShot(0, this, [this] {
-      if (!isVisible()) return;
-      setWindowState(windowState() & ~Qt::WindowMinimized);
-      show();
-      raise();
-      activateWindow();
-    });
-  }
+  if ((e->type() == QEvent::ActivationChange || e->type() == QEvent::WindowTitleChange) &&
+      HasOwnTitle())
+    update(TitleRect());
 }
 
 void TfMessageDialogBx::showEvent(QShowEvent* e) {

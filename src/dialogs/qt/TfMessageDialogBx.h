@@ -120,9 +120,6 @@ class TfMessageDialogBx : public QDialog {
   void Centre();
   // Where the whole window would stand centred, at its present size.
   QRect CentredFrame() const;
-  // A modal dialog shown while another of the program's windows took the
-  // focus (a click on it, or the compositor's choice) comes back on top.
-  void BringBack(QWindow* focused);
   void WatchFrame();
   // Puts the lines of the current message where assistive technology finds
   // them.
