@@ -23,13 +23,19 @@ void BringBack(QWidget* modal) {
   });
 }
 
-// Whether `focused` is the modal's window or one of its own.
-bool BelongsTo(const QWindow* focused, const QWidget* modal) {
-  if (focused == modal->windowHandle()) return true;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (top->windowHandle() == focused)
-      for (const QWidget* w = top; w; w = w->parentWidget())
-        if (w == modal) return true;
+// Whether `modal` keeps the input from `focused`: every window but its own
+// (the help viewer) when it is modal to the program, else the windows it
+// was opened over.
+bool Blocks(const QWidget* modal, const QWindow* focused) {
+  const QWidget* top = nullptr;
+  for (const QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowHandle() == focused) top = w;
+  if (!top) return false;
+  for (const QWidget* w = top; w; w = w->parentWidget())
+    if (w == modal) return false;
+  if (modal->windowModality() == Qt::ApplicationModal) return true;
+  for (const QWidget* w = modal->parentWidget(); w; w = w->parentWidget())
+    if (w->window() == top) return true;
   return false;
 }
 
@@ -39,8 +45,7 @@ class ModalGuard : public QObject {
     qApp->installEventFilter(this);
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [](QWindow* focused) {
       QWidget* modal = QApplication::activeModalWidget();
-      if (!focused || !modal || !modal->isVisible() || BelongsTo(focused, modal)) return;
-      BringBack(modal);
+      if (focused && modal && modal->isVisible() && Blocks(modal, focused)) BringBack(modal);
     });
   }
 

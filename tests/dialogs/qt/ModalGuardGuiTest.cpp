@@ -70,6 +70,20 @@ TEST_P(ModalGuardGui, TheWindowItBlocksTakingTheFocusBringsItBack) {
   QObject::disconnect(watch);
 }
 
+// Opened over one window (modal to it alone), it leaves another window the
+// focus that window is given.
+TEST_P(ModalGuardGui, AWindowItDoesNotBlockKeepsTheFocus) {
+  ASSERT_EQ(modal_->windowModality(), Qt::WindowModal);
+  QWidget other;
+  other.resize(100, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  // Let a wrongly queued return run, then look again.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(other.isActiveWindow());
+}
+
 INSTANTIATE_TEST_SUITE_P(ColourDialogAndMessageBox, ModalGuardGui, ::testing::Values(0, 1));
 
 // A window that blocks nothing may be minimised like any other.
