@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
-#include <map>
-#include <set>
+#include <optional>
 
 #include "builder/FileOptions.h"
+#include "util/Files.h"
 #include "util/Paths.h"
 #include "util/Version.h"
 
@@ -107,6 +107,29 @@ std::string Identity(const std::string& path) {
   const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
   return ec ? absolute.lexically_normal().string() : resolved.string();
+}
+
+// A file as the checks compare it: its resolved path, and which file it is
+// where it exists.
+struct FileKey {
+  std::string Path;
+  std::optional<FileId> Id;
+};
+
+FileKey KeyOf(const std::string& path) { return {Identity(path), IdOf(path)}; }
+
+// One file by its path; where `byIdentity`, also two spellings of one file
+// (another letter case on a file system that ignores it, a hard link). A
+// page that is another name of its source is the core's to refuse, with
+// its own message.
+bool Same(const FileKey& a, const FileKey& b, bool byIdentity = false) {
+  return a.Path == b.Path || (byIdentity && a.Id && b.Id && *a.Id == *b.Id);
+}
+
+std::optional<std::size_t> IndexOf(const std::vector<FileKey>& keys, const FileKey& key) {
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (Same(keys[i], key)) return i;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -219,27 +242,43 @@ std::vector<Job> PlanJobs(const CommandLine& cl) {
 
   // Nothing written may fall on an input or on another thing written.
   // The old page's backup counts as written too: it would take an input's
-  // place just the same.
-  std::set<std::string> inputs = {Identity(cl.StylePath), Identity(cl.TemplatePath)};
+  // place just the same, and a page or PDF that is a backup of the run would
+  // be set aside, or put back, over itself.
+  std::vector<FileKey> inputs = {KeyOf(cl.StylePath), KeyOf(cl.TemplatePath)};
   for (const auto& job : jobs)
-    if (!job.FromStdin()) inputs.insert(Identity(job.Source));
+    if (!job.FromStdin()) inputs.push_back(KeyOf(job.Source));
   // The settings file is read and written back: it may be none of the
   // inputs, and nothing written may fall on it.
   if (cl.SettingsFile) {
-    if (!inputs.insert(Identity(*cl.SettingsFile)).second)
+    const FileKey settings = KeyOf(*cl.SettingsFile);
+    if (IndexOf(inputs, settings))
       throw UsageError{"--settings " + *cl.SettingsFile + " is also an input"};
+    inputs.push_back(settings);
   }
-  std::map<std::string, std::string> writers;  // identity -> the source writing it
+  std::vector<FileKey> written;
+  std::vector<std::string> writer;  // the source writing each
   for (const auto& job : jobs) {
-    const std::string backup = job.ToStdout() ? "" : ChangeFileExt(job.PagePath, ".BAK");
-    for (const std::string* out : {&job.PagePath, &job.PdfPath, &backup}) {
+    for (const std::string* out : {&job.PagePath, &job.PdfPath}) {
       if (out->empty()) continue;
-      const std::string id = Identity(*out);
-      if (inputs.count(id)) throw UsageError{job.Name + ": " + *out + " would replace an input"};
-      if (out == &backup) continue;
-      const auto [it, added] = writers.emplace(id, job.Name);
-      if (!added) throw UsageError{it->second + " and " + job.Name + " would both write " + *out};
+      const FileKey key = KeyOf(*out);
+      if (IndexOf(inputs, key))
+        throw UsageError{job.Name + ": " + *out + " would replace an input"};
+      if (const auto at = IndexOf(written, key))
+        throw UsageError{writer[*at] + " and " + job.Name + " would both write " + *out};
+      written.push_back(key);
+      writer.push_back(job.Name);
     }
+  }
+  for (const auto& job : jobs) {
+    if (job.ToStdout()) continue;
+    const std::string backup = ChangeFileExt(job.PagePath, ".BAK");
+    const FileKey key = KeyOf(backup);
+    if (IndexOf(inputs, key))
+      throw UsageError{job.Name + ": " + backup + " would replace an input"};
+    for (const auto& other : jobs)
+      for (const std::string* out : {&other.PagePath, &other.PdfPath})
+        if (!out->empty() && Same(KeyOf(*out), key, true))
+          throw UsageError{other.Name + ": " + *out + " would be the backup of " + job.PagePath};
   }
   return jobs;
 }

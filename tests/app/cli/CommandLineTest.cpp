@@ -125,6 +125,8 @@ TEST(PlanJobs, NothingWrittenTwiceNorOverAnInput) {
   dir.Put("style", "");
   std::filesystem::create_symlink(dir.Path("style"), dir.Path("link.htm"));
   std::filesystem::create_symlink(dir.Path("a/birds.txt"), dir.Path("same.txt"));
+  dir.Put("a/birds.BAK", "");
+  std::filesystem::create_hard_link(dir.Path("a/birds.BAK"), dir.Path("hard.pdf"));
   const std::string a = dir.Path("a/birds.txt"), b = dir.Path("b/birds.txt");
   const std::string out = dir.Path("out");
   const std::string style = dir.Path("style");
@@ -147,6 +149,16 @@ TEST(PlanJobs, NothingWrittenTwiceNorOverAnInput) {
       {{"--pdf=" + style, a, "--style", style}, a + ": " + style + " would replace an input"},
       {{dir.Path("a/page.htm")},
        dir.Path("a/page.htm") + ": " + dir.Path("a/page.htm") + " would replace an input"},
+      // A page or PDF that the old page would be set aside over.
+      {{"-o", dir.Path("a/page.BAK"), a},
+       a + ": " + dir.Path("a/page.BAK") + " would be the backup of " + dir.Path("a/page.BAK")},
+      {{"--pdf=" + dir.Path("a/birds.BAK"), a},
+       a + ": " + dir.Path("a/birds.BAK") + " would be the backup of " + dir.Path("a/birds.htm")},
+      // The backup by another name: its device and inode tell.
+      {{"--pdf=" + dir.Path("hard.pdf"), a},
+       a + ": " + dir.Path("hard.pdf") + " would be the backup of " + dir.Path("a/birds.htm")},
+      {{"--output-dir", out, "--pdf=" + out + "/b.BAK", dir.Path("b.txt")},
+       dir.Path("b.txt") + ": " + out + "/b.BAK would be the backup of " + out + "/b.htm"},
   };
   for (const auto& c : cases) {
     try {
