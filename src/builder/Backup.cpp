@@ -1,12 +1,16 @@
 #include "builder/Backup.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "util/Files.h"
 #include "util/Paths.h"
@@ -21,7 +25,9 @@ namespace {
 // is then left behind).
 std::string CopyTemporary(const std::string& from, const std::string& folder,
                           const std::string& name, TempRegistration& registration) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // `from` is the end of the page's link chain: a link there now was put
+  // in meanwhile and is not followed.
+  const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat st {};
   if (in < 0) return {};
   std::string temp;
@@ -31,7 +37,7 @@ std::string CopyTemporary(const std::string& from, const std::string& folder,
     error = errno ? errno : EINVAL;
   } else {
     for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-      temp = TemporaryName(folder, name);
+      temp = TemporaryName(folder, name, OldPage::kAsideEnding);
       TempRegistration held(temp);
       out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
       error = errno;
@@ -101,13 +107,15 @@ OldPage::OldPage(const std::string& path) : path_(path), backup_(BackupPath(path
   if (!FileExists(path)) return;
   const std::string folder = FolderOf(path);
   const std::string name = ExtractFileName(path);
-  // The file a link stands for, not the link.
-  aside_ = LinkTemporary(path, folder, name, registration_);
+  // The file a link stands for, not the link; the chain is read once.
+  const std::optional<std::string> file = FollowableTarget(path);
+  if (!file) throw FileError::CannotCreate(path, kForeignLink);
+  aside_ = LinkTemporary(*file, folder, name, registration_, kAsideEnding, false);
   if (!aside_.empty()) {
     state_ = State::Linked;
     return;
   }
-  aside_ = CopyTemporary(path, folder, name, registration_);
+  aside_ = CopyTemporary(*file, folder, name, registration_);
   if (!aside_.empty()) {
     state_ = State::Copied;
     return;
@@ -118,13 +126,18 @@ OldPage::OldPage(const std::string& path) : path_(path), backup_(BackupPath(path
   state_ = State::Moved;
 }
 
-OldPage::~OldPage() {
+OldPage::~OldPage() { PutBack(); }
+
+void OldPage::PutBack() {
   if (kept_) return;
+  kept_ = true;
   if (state_ == State::Linked || state_ == State::Copied) ::unlink(aside_.c_str());
   if (state_ == State::Moved) ::rename(aside_.c_str(), path_.c_str());
+  registration_.Release();
 }
 
 bool OldPage::Keep() {
+  if (kept_) return true;
   kept_ = true;
   if (state_ == State::NoPage) return true;
   if (::rename(aside_.c_str(), backup_.c_str()) == 0) {
@@ -139,6 +152,59 @@ bool OldPage::Keep() {
   if (keptAs_.empty()) keptAs_ = aside_;
   registration_.Release();
   return false;
+}
+
+std::string RecoverLeftovers(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string name = ExtractFileName(path);
+  const std::string backup = BackupPath(path);
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return {};
+  std::vector<std::string> asides, unfinished;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string file = entry->d_name;
+    if (IsTemporaryNameOf(folder, file, name, OldPage::kAsideEnding))
+      asides.push_back(file);
+    else if (IsTemporaryNameOf(folder, file, name))
+      unfinished.push_back(file);
+  }
+  ::closedir(dir);
+  // The lock the file's own build held on it (see AtomicFile), or none: a
+  // running build's files are left alone, whatever its process id.
+  const auto leftover = [&](const std::string& file) -> std::optional<FileId> {
+    const int fd =
+        ::open((folder + file).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    std::optional<FileId> id;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      id = FileId{st.st_dev, st.st_ino};
+    ::close(fd);
+    return id;
+  };
+  std::string told;
+  const auto tell = [&told](const std::string& line) { told += (told.empty() ? "" : "|") + line; };
+  const std::optional<FileId> page = IdOf(path);
+  for (const std::string& file : asides) {
+    const std::optional<FileId> id = leftover(file);
+    if (!id) continue;
+    const std::string full = folder + file;
+    if (page && *page == *id) {
+      // Killed before the new page went in: the page is still the old one.
+      if (::unlink(full.c_str()) == 0)
+        tell("Removed " + full + ", left by an interrupted build (" + path + " is unchanged)");
+    } else if (::rename(full.c_str(), backup.c_str()) == 0) {
+      tell("The old page that an interrupted build left as " + full + " is now " + backup);
+    }
+  }
+  for (const std::string& file : unfinished) {
+    if (!leftover(file)) continue;
+    const std::string full = folder + file;
+    if (::unlink(full.c_str()) == 0)
+      tell("Removed " + full + ", the unfinished page of an interrupted build");
+  }
+  return told;
 }
 
 }  // namespace glenvor

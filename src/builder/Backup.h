@@ -22,6 +22,10 @@ void RefuseForeignBackup(const std::string& path);
 // backup; not kept (the new page failed), everything is put back as it was.
 class OldPage {
  public:
+  // How the name of an old page set aside ends, so that a later build can
+  // tell it from an unfinished new page when a kill left either behind.
+  static constexpr const char* kAsideEnding = ".old.tmp";
+
   // Throws FileError "Cannot create file <path>" when the old page can be
   // neither linked, copied nor moved: the new page would destroy it.
   explicit OldPage(const std::string& path);
@@ -29,6 +33,12 @@ class OldPage {
   OldPage(const OldPage&) = delete;
   OldPage& operator=(const OldPage&) = delete;
 
+  // From here on the name set aside may be the only name of the old page:
+  // no signal handler may remove it any more. Call it, under a SignalHold,
+  // right before the new page goes in.
+  void Unregister() { registration_.Release(); }
+  // The new page did not go in: everything is put back as it was.
+  void PutBack();
   // The new page is in: the backup takes the old page. False when it could
   // not; the old page's text is then kept under KeptAs().
   bool Keep();
@@ -48,5 +58,13 @@ class OldPage {
   State state_ = State::NoPage;
   bool kept_ = false;
 };
+
+// What builds killed in the middle of their commit (kill -9, a power cut)
+// left of the page at `path`: an old page set aside becomes the backup,
+// unless the page still is that file (it is then removed), and an
+// unfinished new page is removed. Only files of this user that no running
+// build holds are touched; call it with the folder's lock held. Returns
+// what was done, a line for each file ("|" between lines), or "".
+std::string RecoverLeftovers(const std::string& path);
 
 }  // namespace glenvor

@@ -21,9 +21,26 @@ std::string CommitPage(AtomicFile& page, const std::string& path, const FolderWa
     }
   });
   if (!lock.Held()) throw FileError::CannotCreate(path, FolderBusyFor(wait.Limit));
+  const std::string recovered = RecoverLeftovers(path);
   OldPage old(path);
-  page.Commit();
-  return old.Keep() ? std::string() : BackupTroubleMessage(path, old.KeptAs());
+  // Between the new page's rename and the backup's, the old page's only
+  // name may be the one set aside: no signal may end the program there, and
+  // no handler may remove that name (a kill -9 leaves it to the next build).
+  bool kept = false;
+  {
+    const SignalHold hold;
+    old.Unregister();
+    try {
+      page.Commit();
+    } catch (...) {
+      old.PutBack();
+      throw;
+    }
+    kept = old.Keep();
+  }
+  std::string note = kept ? std::string() : BackupTroubleMessage(path, old.KeptAs());
+  if (!recovered.empty()) note = recovered + (note.empty() ? "" : "|" + note);
+  return note;
 }
 
 void RefuseOwnSource(const std::optional<FileId>& source, const std::string& path) {

@@ -73,10 +73,14 @@ void MakeFolders(const std::string& folder, const std::string& forFile) {
 // this is used only when replacing the file whole is impossible.
 void RewriteInPlace(const std::string& path, const std::string& text) {
   const auto notRegular = [&path] { throw FileError::CannotCreate(path, kNotRegularFile); };
+  // A link is followed by the rule for folders others may write, and read
+  // once: a link swapped in at its end meanwhile is not followed.
+  const std::optional<std::string> file = FollowableTarget(path);
+  if (!file) throw FileError::CannotCreate(path, kForeignLink);
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) notRegular();
+  if (::stat(file->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) notRegular();
   // Without waiting, should a FIFO have taken the file's place meanwhile.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(file->c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) FailToCreate(path, errno);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);

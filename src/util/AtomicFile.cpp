@@ -1,12 +1,13 @@
 #include "util/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
+#include <optional>
 
 #include "util/Files.h"
 #include "util/Paths.h"
@@ -14,15 +15,6 @@
 namespace glenvor {
 
 namespace {
-
-// The file that `path` stands for: the file a link names, else the path
-// itself (also for a link that names nothing).
-std::string Target(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(path, ec)) return path;
-  const std::filesystem::path real = std::filesystem::canonical(path, ec);
-  return ec ? path : real.string();
-}
 
 // The name through which an open file without a name of its own is linked
 // into a folder.
@@ -37,14 +29,25 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// Where the file goes: the end of the link chain at `path`, or `path`
+// itself when it is no link or a link that names nothing (the link is then
+// replaced). None when a link may not be followed.
+std::optional<std::string> Target(const std::string& path) {
+  std::optional<std::string> target = FollowableTarget(path);
+  struct stat st {};
+  if (target && *target != path && ::lstat(target->c_str(), &st) != 0) target = path;
+  return target;
+}
+
 }  // namespace
 
 AtomicFile::AtomicFile(std::string path, Temporary kind) : path_(std::move(path)) {
-  if (!MayFollowLink(path_)) {
+  const std::optional<std::string> followed = Target(path_);
+  if (!followed) {
     Fail(kForeignLink);
     return;
   }
-  const std::string target = Target(path_);
+  const std::string& target = *followed;
   folder_ = FolderOf(target);
   name_ = ExtractFileName(target);
   struct stat old {};
@@ -68,6 +71,8 @@ AtomicFile::AtomicFile(std::string path, Temporary kind) : path_(std::move(path)
       fd_ = -1;
     }
     anonymous_ = fd_ >= 0;
+    // Locked as a named one is, for the moment it has a name.
+    if (anonymous_) ::flock(fd_, LOCK_EX | LOCK_NB);
   }
   if (fd_ < 0) OpenNamed();
   if (fd_ < 0) return;
@@ -93,6 +98,9 @@ void AtomicFile::OpenNamed() {
     if (fd_ >= 0) {
       temp_ = name;
       registration_ = std::move(registration);
+      // Held until the file is renamed or removed: a later build that
+      // finds the name unlocked knows it was left by a build that died.
+      ::flock(fd_, LOCK_EX | LOCK_NB);
       return;
     }
     if (error != EEXIST) break;
@@ -144,10 +152,6 @@ void AtomicFile::Finish() {
   Flush();
   buffer_.reset();
   if (failure_.empty() && ::fsync(fd_) != 0) Fail(errno);
-  if (!anonymous_) {
-    if (::close(fd_) != 0) Fail(errno);
-    fd_ = -1;
-  }
 }
 
 void AtomicFile::Commit() {
@@ -159,8 +163,11 @@ void AtomicFile::Commit() {
   }
   // The link is looked at again: one moved away meanwhile leaves a plain
   // file at `path`, and one planted meanwhile is followed only by the rule.
-  if (failure_.empty() && !MayFollowLink(path_)) Fail(kForeignLink);
-  const std::string target = Target(path_);
+  // The rename replaces whatever is at the end then, a link included,
+  // without following it.
+  const std::optional<std::string> followed = Target(path_);
+  if (failure_.empty() && !followed) Fail(kForeignLink);
+  const std::string target = followed.value_or(path_);
   if (failure_.empty() && ::rename(temp_.c_str(), target.c_str()) != 0) Fail(errno);
   if (!failure_.empty()) Throw();
   committed_ = true;

@@ -19,9 +19,19 @@ namespace {
 
 // `st` describes what stands at the path, when that is known; `error` is
 // the errno of a failure.
+// Whether the current folder has been removed (a process may go on
+// working in it; its files are then gone with it).
+bool CurrentFolderRemoved() {
+  struct stat st {};
+  return ::stat(".", &st) == 0 && st.st_nlink == 0;
+}
+
 [[noreturn]] void Refuse(const std::string& path, const struct stat* st, int error) {
   if (st && S_ISDIR(st->st_mode)) throw FileError::CannotOpen(path, EISDIR);
   if (st && !S_ISREG(st->st_mode)) throw FileError::CannotOpen(path, kNotRegularFile);
+  // "No such file" would send the user looking for the file itself.
+  if (error == ENOENT && !path.empty() && path[0] != '/' && CurrentFolderRemoved())
+    throw FileError::CannotOpen(path, "the current folder was deleted");
   throw FileError::CannotOpen(path, error);
 }
 
@@ -116,25 +126,38 @@ std::optional<FileId> IdOf(int fd) {
   return FileId{st.st_dev, st.st_ino};
 }
 
-bool MayFollowLink(const std::string& path) {
+std::optional<std::string> FollowableTarget(const std::string& path) {
   std::string at = path;
   // As many links as the system follows in one path.
   for (int hop = 0; hop < 40; ++hop) {
+    // The link itself, opened once: its owner and its text are read from
+    // the one file, so no link swapped in between is followed.
+    const int fd = ::open(at.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return at;
     struct stat link {};
-    if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
+    char target[PATH_MAX];
+    ssize_t n = -1;
+    if (::fstat(fd, &link) == 0 && S_ISLNK(link.st_mode))
+      n = ::readlinkat(fd, "", target, sizeof target - 1);
+    ::close(fd);
+    if (!S_ISLNK(link.st_mode) || n < 0) return at;
     const std::string folder = FolderOf(at);
     struct stat dir {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return true;
-    const bool shared = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
-    if (shared && link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) return false;
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(at.c_str(), target, sizeof target - 1);
-    if (n < 0) return true;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return std::nullopt;
+    // Another user may write the folder: a link there may have been put in
+    // place of the file by them. The kernel's rule for sticky folders that
+    // anyone may write also lets the folder's owner's links through.
+    const bool othersWrite = (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    const bool sticky = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+    if (othersWrite && link.st_uid != ::geteuid() && !(sticky && link.st_uid == dir.st_uid))
+      return std::nullopt;
     const std::string next(target, static_cast<std::size_t>(n));
     at = !next.empty() && next[0] == '/' ? next : folder + next;
   }
-  return true;
+  return at;
 }
+
+bool MayFollowLink(const std::string& path) { return FollowableTarget(path).has_value(); }
 
 std::optional<mode_t> InheritedMode(const struct stat& old) {
   if (old.st_uid != ::geteuid()) return std::nullopt;

@@ -100,13 +100,19 @@ struct FileId {
 std::optional<FileId> IdOf(const std::string& path);
 std::optional<FileId> IdOf(int fd);
 
-// Whether this user may follow the link at `path`, by the rule the kernel
-// keeps for sticky folders that anyone may write (such as /tmp): there a
-// link is followed only when it belongs to the user or to the folder's
-// owner, so that no other user can aim a program's writes at a file of
+// Whether this user may follow the link at `path`: in a folder that another
+// user may write (group or others, sticky or not) a link is followed only
+// when it belongs to the user (or, in a sticky folder that anyone may
+// write, such as /tmp, to the folder's owner, as the kernel's own rule
+// has it), so that no other user can aim a program's writes at a file of
 // their choice. Every link of a chain is looked at; a path that is no link
 // may always be followed.
 bool MayFollowLink(const std::string& path);
+// The path the file at `path` is reached by, links followed by that rule:
+// `path` itself when it is no link, the end of the chain otherwise; none
+// when the rule refuses a link of the chain. Each link is read once, by a
+// descriptor of its own, so its owner and its text belong to one file.
+std::optional<std::string> FollowableTarget(const std::string& path);
 
 // What follows a file's name in a message when a link there may not be
 // followed.

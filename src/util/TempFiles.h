@@ -8,17 +8,36 @@ namespace glenvor {
 
 // A hidden name in `folder` ("" for the current one) for a temporary file
 // that is to become `name`: ".", the name, ".", the process id, "-", a
-// serial number, ".tmp". The name part is cut short where the whole would
-// be longer than the folder allows for one name.
-std::string TemporaryName(const std::string& folder, const std::string& name);
+// serial number, then `ending`. The name part is cut short where the whole
+// would be longer than the folder allows for one name.
+std::string TemporaryName(const std::string& folder, const std::string& name,
+                          const std::string& ending = ".tmp");
+
+// Whether the file name `entry` (no folder) is a name TemporaryName could
+// have given in `folder` for `name` and `ending`, by any process.
+bool IsTemporaryNameOf(const std::string& folder, const std::string& entry, const std::string& name,
+                       const std::string& ending = ".tmp");
+
+// While one is held, a signal that the handlers below would act on waits:
+// it is acted on when the last hold ends. For steps between which a
+// temporary name holds the only copy of a file.
+class SignalHold {
+ public:
+  SignalHold();
+  ~SignalHold();
+  SignalHold(const SignalHold&) = delete;
+  SignalHold& operator=(const SignalHold&) = delete;
+};
 
 // While it is held, the file at the path given is removed should the
 // program be ended by a hangup, an interrupt (Ctrl+C), a quit or a
 // terminate signal. The first registration installs the handlers, for
 // those of the four signals whose default action is in place (an ignored
-// signal stays ignored); they remove the registered files and then end the
-// program as the signal would have without them. Register a name before
-// the file is made; let go of it once the file is gone or renamed.
+// or caught signal stays so); they remove the registered files and then
+// end the program as the signal would have without them, once no
+// SignalHold is held. Register a name before the file is made; let go of
+// it once the file is gone or renamed, and before it becomes the only name
+// of anything the user had.
 class TempRegistration {
  public:
   TempRegistration() = default;
@@ -35,10 +54,12 @@ class TempRegistration {
   int slot_ = -1;
 };
 
-// Links the file that `from` stands for (a link followed) under a new
+// Links the file that `from` stands for (a link followed, unless
+// `followLink` is false: a link there is then an error, ELOOP) under a new
 // temporary name beside `name` in `folder`, registered in `registration`.
 // Returns the name, or "" with errno telling why.
 std::string LinkTemporary(const std::string& from, const std::string& folder,
-                          const std::string& name, TempRegistration& registration);
+                          const std::string& name, TempRegistration& registration,
+                          const std::string& ending = ".tmp", bool followLink = true);
 
 }  // namespace glenvor

@@ -9,6 +9,12 @@
 //   STOP_RENAME_TO=SUFFIX   the program stops itself (SIGSTOP) just before a
 //                           rename onto a path ending in SUFFIX, so a test
 //                           can look at the files at that moment
+//   SIGNAL_BEFORE_RENAME_TO=SUFFIX:SIGNAL
+//   SIGNAL_AFTER_RENAME_TO=SUFFIX:SIGNAL
+//                           the program sends itself the signal numbered
+//                           SIGNAL just before, or right after, the first
+//                           rename onto a path ending in SUFFIX, as a user
+//                           or the system might at that instant
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -52,6 +58,28 @@ int RenameFault(const char* to) {
              : 0;
 }
 
+// The signal that the rule in the variable `name` sends for a rename onto
+// `to`, or 0. Once only: the program's own later renames go on undisturbed.
+int SignalFor(const char* name, const char* to) {
+  const char* rule = std::getenv(name);
+  if (!rule) return 0;
+  const char* colon = std::strrchr(rule, ':');
+  if (!colon || !EndsWith(to, std::string_view(rule, static_cast<std::size_t>(colon - rule))))
+    return 0;
+  ::unsetenv(name);
+  return std::atoi(colon + 1);
+}
+
+// Renames through `call`, with the signals the environment asks for.
+template <typename Call>
+int SignalledRename(const char* to, Call call) {
+  if (const int signal = SignalFor("SIGNAL_BEFORE_RENAME_TO", to)) ::raise(signal);
+  const int result = call();
+  if (result == 0)
+    if (const int signal = SignalFor("SIGNAL_AFTER_RENAME_TO", to)) ::raise(signal);
+  return result;
+}
+
 int OpenWith(const char* name, const char* path, int flags, va_list args) {
   mode_t mode = 0;
   if (flags & (O_CREAT | __O_TMPFILE)) mode = static_cast<mode_t>(va_arg(args, int));
@@ -88,7 +116,8 @@ int rename(const char* from, const char* to) {
     errno = error;
     return -1;
   }
-  return Next<int (*)(const char*, const char*)>("rename")(from, to);
+  return SignalledRename(
+      to, [&] { return Next<int (*)(const char*, const char*)>("rename")(from, to); });
 }
 
 int renameat(int fromDir, const char* from, int toDir, const char* to) {
@@ -96,7 +125,9 @@ int renameat(int fromDir, const char* from, int toDir, const char* to) {
     errno = error;
     return -1;
   }
-  return Next<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+  return SignalledRename(to, [&] {
+    return Next<int (*)(int, const char*, int, const char*)>("renameat")(fromDir, from, toDir, to);
+  });
 }
 
 int open(const char* path, int flags, ...) {

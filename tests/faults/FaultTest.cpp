@@ -86,6 +86,7 @@ struct Fault {
   std::vector<std::string> alongside = {};   // a second build at the same time
   int rounds = 1;
   bool shared = false;             // the folder is sticky and anyone may write it, as /tmp
+  mode_t folderMode = 0;           // the folder's mode, where not the usual one
   bool lockHeld = false;           // another program holds the folder's lock throughout
   std::vector<std::string> env{};  // set for the program, such as the call-failing shim
   // What comes out.
@@ -200,6 +201,38 @@ const std::vector<Fault>& Faults() {
        .status = -1,
        .signal = SIGKILL,
        .out = ""},
+      // A signal at the worst moment: the new page is in, and the old one
+      // is not yet the backup. The build finishes first.
+      {.what = "SIGHUP right after the new page goes in",
+       .env = Failing("SIGNAL_AFTER_RENAME_TO=talk.htm:1"),
+       .status = -1,
+       .signal = SIGHUP,
+       .out = "",
+       .changed = kBuilt},
+      {.what = "SIGINT right after the new page goes in",
+       .env = Failing("SIGNAL_AFTER_RENAME_TO=talk.htm:2"),
+       .status = -1,
+       .signal = SIGINT,
+       .out = "",
+       .changed = kBuilt},
+      {.what = "SIGQUIT right after the new page goes in",
+       .env = Failing("SIGNAL_AFTER_RENAME_TO=talk.htm:3"),
+       .status = -1,
+       .signal = SIGQUIT,
+       .out = "",
+       .changed = kBuilt},
+      {.what = "SIGTERM right after the new page goes in",
+       .env = Failing("SIGNAL_AFTER_RENAME_TO=talk.htm:15"),
+       .status = -1,
+       .signal = SIGTERM,
+       .out = "",
+       .changed = kBuilt},
+      {.what = "SIGHUP just before the new page goes in",
+       .env = Failing("SIGNAL_BEFORE_RENAME_TO=talk.htm:1"),
+       .status = -1,
+       .signal = SIGHUP,
+       .out = "",
+       .changed = kBuilt},
       {.what = "a page name of 245 characters",
        .prepare =
            [](const TempDir& d) {
@@ -292,6 +325,42 @@ const std::vector<Fault>& Faults() {
        .err = "glenvor-build: the settings cannot be written: Cannot create file s.conf (a link "
               "of another user in a shared folder)\n",
        .changed = kBuilt},
+      // A folder a group shares, without the sticky bit: any member may
+      // put a link in place of the page.
+      {.what = "a link of another user as the page in a group's folder",
+       .prepare = [](const TempDir& d) { PlantedLink(d, "talk.htm"); },
+       .needsRoot = true,
+       .folderMode = 0770,
+       .status = 1,
+       .out = "",
+       .err = "glenvor-build: talk.txt: Cannot create file talk.htm (a link of another user in "
+              "a shared folder)\n"},
+      {.what = "a link of another user as the backup in a group's folder",
+       .prepare = [](const TempDir& d) { PlantedLink(d, "talk.BAK"); },
+       .needsRoot = true,
+       .folderMode = 0770,
+       .status = 1,
+       .out = "",
+       .err = "glenvor-build: talk.txt: Cannot create file talk.htm (its backup talk.BAK is a "
+              "link of another user in a shared folder)\n"},
+      {.what = "a link of another user as the settings file in a group's folder",
+       .prepare = [](const TempDir& d) { PlantedLink(d, "s.conf"); },
+       .args = {"--settings", "s.conf", "talk.txt"},
+       .needsRoot = true,
+       .folderMode = 0770,
+       .status = 1,
+       .err = "glenvor-build: the settings cannot be written: Cannot create file s.conf (a link "
+              "of another user in a shared folder)\n",
+       .changed = kBuilt},
+      {.what = "the user's own link in a group's folder is followed",
+       .prepare =
+           [](const TempDir& d) {
+             fs::rename(d.Path("talk.htm"), d.Path("real.htm"));
+             fs::create_symlink("real.htm", d.Path("talk.htm"));
+           },
+       .folderMode = 0770,
+       .changed = {{"real.htm", kNewPage}, {"talk.BAK", kOldPage}},
+       .modes = {{"talk.BAK", kDefaultMode}}},
       {.what = "a link of the folder's owner in a shared folder is followed",
        .prepare =
            [](const TempDir& d) {
@@ -643,6 +712,9 @@ void RunFault(const Fault& f) {
   dir.Put("s.conf", kSettings);
   if (user) fs::permissions(dir.Path(), fs::perms::all);
   if (f.shared) fs::permissions(dir.Path(), fs::perms::all | fs::perms::sticky_bit);
+  if (f.folderMode) {
+    ASSERT_EQ(::chmod(dir.Path().c_str(), f.folderMode), 0);
+  }
   if (f.prepare) f.prepare(dir);
   // The other user runs a copy outside the build folder, which it may not
   // be able to reach.
@@ -675,7 +747,9 @@ void RunFault(const Fault& f) {
       const rlimit limit{f.memoryLimit, f.memoryLimit};
       ::setrlimit(RLIMIT_AS, &limit);
     }
-    for (const int s : {SIGINT, SIGTERM}) ::signal(s, SIG_DFL);
+    for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(s, SIG_DFL);
+    const rlimit noCore{0, 0};  // SIGQUIT's core would be a file of the folder
+    ::setrlimit(RLIMIT_CORE, &noCore);
     if (user &&
         (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 || ::setuid(user->uid) != 0))
       ::_exit(126);
@@ -970,6 +1044,116 @@ INSTANTIATE_TEST_SUITE_P(Cases, WithoutLinks,
                            return (std::get<0>(c.param) == Without::Shim ? "Shim_" : "ExFat_") +
                                   CamelCase(kNoLinkCases[std::get<1>(c.param)].what);
                          });
+
+// kill -9 at either side of the moment the new page goes in leaves hidden
+// files behind; the next build in the folder finds them by their unheld
+// locks, puts the old page where it belongs and says so.
+struct KillCase {
+  const char* what;
+  std::string rule;      // when the first build sends itself SIGKILL
+  std::string pageLeft;  // talk.htm after the kill
+  std::string backupMended;
+  std::vector<std::string> told;  // what the second build says, in part
+};
+
+TEST(KilledCommit, TheNextBuildMendsWhatItLeft) {
+  const KillCase cases[] = {
+      {"after the new page went in",
+       "SIGNAL_AFTER_RENAME_TO=talk.htm:9",
+       kNewPage,
+       kOldPage,
+       {"The old page that an interrupted build left as .talk.htm.", ".old.tmp is now talk.BAK"}},
+      {"before the new page went in",
+       "SIGNAL_BEFORE_RENAME_TO=talk.htm:9",
+       kOldPage,
+       kOlderPage,
+       {".old.tmp, left by an interrupted build (talk.htm is unchanged)",
+        ".tmp, the unfinished page of an interrupted build"}},
+  };
+  for (const KillCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir dir;
+    dir.Put("talk.txt", Talk(200));
+    dir.Put("style", kStyle);
+    dir.Put("template", kTemplate);
+    dir.Put("talk.htm", kOldPage);
+    dir.Put("talk.BAK", kOlderPage);
+    const std::string page = PageOf(dir.Path(), {"talk.txt"});
+    const auto bytes = [&](const std::string& b) { return b == kNewPage ? page : b; };
+    const auto hidden = [&dir] {
+      std::vector<std::string> names;
+      for (const std::string& name : dir.Names())
+        if (name[0] == '.') names.push_back(name);
+      return names;
+    };
+
+    const ProgramRun killed =
+        RunProgram(GLENVOR_BUILD, {"talk.txt"}, dir.Path(),
+                   {.input = "", .env = {"LD_PRELOAD="s + FAULT_CALLS, c.rule}});
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
+    EXPECT_EQ(dir.Get("talk.htm"), bytes(c.pageLeft));
+    EXPECT_EQ(dir.Get("talk.BAK"), kOlderPage);
+    const std::vector<std::string> left = hidden();
+    ASSERT_FALSE(left.empty()) << "a kill -9 that left nothing tests nothing";
+
+    // The next build, looked at just before its own page goes in.
+    StartedProgram next(
+        GLENVOR_BUILD, {"talk.txt"}, dir.Path(),
+        {.input = "", .env = {"LD_PRELOAD="s + FAULT_CALLS, "STOP_RENAME_TO=talk.htm"}});
+    int st = 0;
+    ASSERT_EQ(::waitpid(next.Pid(), &st, WUNTRACED), next.Pid());
+    ASSERT_TRUE(WIFSTOPPED(st));
+    EXPECT_EQ(dir.Get("talk.htm"), bytes(c.pageLeft));
+    EXPECT_EQ(dir.Get("talk.BAK"), c.backupMended);
+    for (const std::string& name : hidden())
+      EXPECT_EQ(std::find(left.begin(), left.end(), name), left.end()) << name << " is still there";
+    ::kill(next.Pid(), SIGCONT);
+    const ProgramRun r = next.Finish(120);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Done : talk.htm\n");
+    for (const std::string& part : c.told) EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+    EXPECT_EQ(hidden(), std::vector<std::string>{});
+    EXPECT_EQ(dir.Get("talk.htm"), page);
+    EXPECT_EQ(dir.Get("talk.BAK"), bytes(c.pageLeft));
+  }
+}
+
+// A build under way keeps its hidden file: another build in the folder
+// finds its lock held and leaves it alone.
+TEST(KilledCommit, ARunningBuildsFileIsLeftAlone) {
+  const TempDir dir;
+  dir.Put("talk.txt", Talk(200));
+  dir.Put("style", kStyle);
+  dir.Put("template", kTemplate);
+  dir.Put("talk.htm", kOldPage);
+  int feed[2] = {-1, -1};
+  ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
+  const std::string source = Talk(200);
+  const std::string part = source.substr(0, 3000);
+  ASSERT_EQ(::write(feed[1], part.data(), part.size()), static_cast<ssize_t>(part.size()));
+  // Without files that have no name, its page is a named file at once.
+  StartedProgram first(GLENVOR_BUILD, {"-", "-o", "talk.htm"}, dir.Path(),
+                       {.input = "", .env = {"LD_PRELOAD="s + FAULT_CALLS, "FAIL_LINKS=1"}},
+                       [&feed] { ::dup2(feed[0], 0); });
+  ::close(feed[0]);
+  WaitForThePage(first.Pid(), dir.Path());
+  std::string temp;
+  for (const std::string& name : dir.Names())
+    if (name[0] == '.') temp = name;
+  ASSERT_FALSE(temp.empty());
+
+  const ProgramRun second = RunProgram(GLENVOR_BUILD, {"talk.txt"}, dir.Path());
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_TRUE(dir.Has(temp)) << "the running build's " << temp << " was taken";
+  EXPECT_EQ(second.err, "");
+
+  const std::string rest = source.substr(3000);
+  ASSERT_EQ(::write(feed[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  ::close(feed[1]);
+  const ProgramRun r = first.Finish(120);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(dir.Has(temp));
+}
 
 }  // namespace
 

@@ -85,6 +85,33 @@ TEST(Files, FailuresNameTheFile) {
   EXPECT_FALSE(FileExists(dir.Path("missing")));
 }
 
+// The window's folder deleted under it: the side files are missing because
+// their folder is, and the message says so rather than "no such file".
+TEST(Files, AFileInADeletedCurrentFolderSaysWhy) {
+  const std::string back = fs::current_path();
+  {
+    const test::TempDir dir;
+    const std::string gone = dir.Path("gone");
+    fs::create_directory(gone);
+    ASSERT_EQ(::chdir(gone.c_str()), 0);
+    fs::remove(gone);
+    try {
+      ReadFileBytes("style");
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file style (the current folder was deleted)");
+    }
+    ASSERT_EQ(::chdir(back.c_str()), 0);
+    // A file missing from a folder that is there is told as before.
+    try {
+      ReadFileBytes(dir.Path("style"));
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot open file " + dir.Path("style"));
+    }
+  }
+}
+
 TEST(Files, IdentityFollowsLinksAndNames) {
   const test::TempDir dir;
   dir.Put("a", "x");
@@ -118,7 +145,7 @@ TEST(Files, AFolderLockMakesOthersWait) {
 
 // The kernel's rule for sticky folders anyone may write, for each link of
 // a chain. Run as root: "other" is the user nobody.
-TEST(Files, LinksInSharedFoldersAreFollowedByTheKernelsRule) {
+TEST(Files, LinksInFoldersOthersMayWriteAreFollowedOnlyWhenTheUsersOwn) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root and the user nobody";
   const uid_t me = ::geteuid(), other = nobody->pw_uid;
@@ -132,8 +159,14 @@ TEST(Files, LinksInSharedFoldersAreFollowedByTheKernelsRule) {
       {"another user's link in a shared folder", 01777, me, other, false},
       {"the user's own link there", 01777, other, me, true},
       {"the folder owner's link there", 01777, other, other, true},
-      {"sticky, but not everyone may write", 01775, me, other, true},
-      {"everyone may write, but not sticky", 0777, me, other, true},
+      // A folder a group shares: another member may swap the page for a
+      // link to any file of the user's.
+      {"sticky, and the group may write", 01775, me, other, false},
+      {"everyone may write, not sticky", 0777, me, other, false},
+      {"the group may write, not sticky", 0775, me, other, false},
+      {"the folder owner's link, the group may write", 0775, other, other, false},
+      {"the user's own link where the group may write", 0775, other, me, true},
+      {"only its owner may write the folder", 0755, me, other, true},
   };
   for (const Case& c : cases) {
     const test::TempDir dir;
