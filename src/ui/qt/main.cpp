@@ -650,14 +650,16 @@ void TfMain::SpeedButton3Click() {
 }
 
 void TfMain::SpeedButton4Click() {
+  // The project has no web pages yet: the box names the licence and where
+  // the installed documentation is, nothing that is not there.
   services_.ShowInfo(ExeStamp() +
-                     "|Glenvor 2004"
-                     "|https://glenvor.invalid"
+                     "|Glenvor developers 2026"
+                     "|Free software under the MIT licence"
                      "|"
                      "|Version " +
                      kVersion +
-                     ". More free 3D effects, skins and other material"
-                     "|are waiting on the web pages above.");
+                     ". The manual pages glenvor(1) and glenvor-build(1)"
+                     "|and the README in share/doc/glenvor tell more.");
 }
 
 void TfMain::buhClick() {

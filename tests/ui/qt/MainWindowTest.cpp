@@ -435,11 +435,17 @@ TEST_F(MainWindowTest, HelpAndAbout) {
   const std::vector<std::string> lines = SplitBars(calls_[0].text);
   ASSERT_EQ(lines.size(), 6u) << calls_[0].text;
   EXPECT_EQ(lines[0], ExeStamp());
-  EXPECT_EQ(lines[1], "Glenvor 2004");
-  EXPECT_EQ(lines[2], "https://glenvor.invalid");
+  EXPECT_EQ(lines[1], "Glenvor developers 2026");
+  EXPECT_EQ(lines[2], "Free software under the MIT licence");
   EXPECT_EQ(lines[3], "");
-  EXPECT_EQ(lines[4].rfind(std::string("Version ") + kVersion + ". ", 0), 0u) << lines[4];
-  EXPECT_FALSE(lines[5].empty());
+  EXPECT_EQ(lines[4], std::string("Version ") + kVersion +
+                          ". The manual pages glenvor(1) and glenvor-build(1)");
+  EXPECT_EQ(lines[5], "and the README in share/doc/glenvor tell more.");
+  // Only what is there: no web address, no web pages.
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("://"), std::string::npos) << line;
+    EXPECT_EQ(line.find("web"), std::string::npos) << line;
+  }
 }
 
 TEST_F(MainWindowTest, StartFileIsPickedInItsFolder) {
