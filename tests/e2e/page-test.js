@@ -855,16 +855,26 @@ async function checkPresenter(t, page, context) {
   await view.close();
 }
 
-// A 1280x1024 window at 400 % zoom keeps most of its height for the slide.
+// A 1280x1024 window at 400 % zoom keeps most of its height for the slide:
+// as the page opens, before anything is scrolled, the slide covers at least
+// 60 % of the window (its box may reach below the window's edge, which
+// counts for nothing), and Next and Previous are in sight.
 async function checkReflow(t, page) {
   await page.setViewportSize(ZOOMED);
   const got = await page.evaluate(() => {
+    scrollTo(0, 0);
     const panel = document.querySelector('[role=tabpanel]').getBoundingClientRect();
-    return [panel.height >= 0.6 * innerHeight,
+    const onScreen = Math.min(panel.bottom, innerHeight) - Math.max(panel.top, 0);
+    const inSight = (call) => {
+      const r = document.querySelector(`div.next[onclick='${call}']`).getBoundingClientRect();
+      return r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
+    };
+    return [onScreen >= 0.6 * innerHeight || `${Math.round(onScreen)} of ${innerHeight} px`,
+      inSight('bumpix()') && inSight('previousix()'),
       document.documentElement.scrollWidth <= innerWidth];
   });
-  expectEqual(`${t}: at 320x256 the slide keeps 60 % of the height, nothing sideways`, got,
-    [true, true]);
+  expectEqual(`${t}: at 320x256 the slide covers 60 % of the window, the buttons in sight, ` +
+    'nothing sideways', got, [true, true, true]);
   await checkAxe(t, page, 'at 320x256');
 }
 

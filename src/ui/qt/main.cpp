@@ -15,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -494,9 +493,7 @@ void TfMain::EndLoad() {
   waitCursor_ = false;
 }
 
-void TfMain::EnableCreate() {
-  buCreate->setEnabled(pick_.Picked() && !building_ && !pick_.Reading());
-}
+void TfMain::EnableCreate() { buCreate->setEnabled(pick_.Picked() && !pick_.Reading()); }
 
 void TfMain::SetCreateCaption(const std::string& word) {
   QStyleOptionButton option;
@@ -518,16 +515,10 @@ void TfMain::SetCreateCaption(const std::string& word) {
 void TfMain::buCreateClick() {
   // The build lets events run: a second click must not start another.
   if (building_ || !pick_.Picked() || pick_.Reading()) return;
+  // Create stays enabled while it builds, and a press meanwhile is let
+  // go above: a disabled button would hand the focus on to Quit, where the
+  // second Return or Space of an impatient user would end the program.
   building_ = true;
-  // Disabled while it builds, Create hands the focus on; it takes it back
-  // at the end unless the user has moved it meanwhile, so a second Space
-  // creates again rather than quits.
-  const bool hadFocus = buCreate->hasFocus();
-  buCreate->setEnabled(false);
-  // The window's own focus child, not the application's: a prompt in the
-  // build takes the activation away, and the window manager may give it
-  // back only after the build has ended.
-  const QPointer<QWidget> focusMovedTo = focusWidget();
 
   // Held: a pick meanwhile takes up other bytes.
   const std::shared_ptr<const std::string> bytes = pick_.Bytes();
@@ -568,8 +559,6 @@ void TfMain::buCreateClick() {
   }
   building_ = false;
   EnableCreate();
-  if (hadFocus && buCreate->isEnabled() && focusWidget() == focusMovedTo)
-    buCreate->setFocus(Qt::OtherFocusReason);
 
   if (result.Outcome == BuildOutcome::Failure) {
     services_.ShowError(result.Error);
@@ -661,14 +650,16 @@ void TfMain::SpeedButton3Click() {
 }
 
 void TfMain::SpeedButton4Click() {
+  // The project has no web pages yet: the box names the licence and where
+  // the installed documentation is, nothing that is not there.
   services_.ShowInfo(ExeStamp() +
-                     "|Glenvor 2004"
-                     "|https://glenvor.invalid"
+                     "|Glenvor developers 2026"
+                     "|Free software under the MIT licence"
                      "|"
                      "|Version " +
                      kVersion +
-                     ". More free 3D effects, skins and other material"
-                     "|are waiting on the web pages above.");
+                     ". The manual pages glenvor(1) and glenvor-build(1)"
+                     "|and the README in share/doc/glenvor tell more.");
 }
 
 void TfMain::buhClick() {

@@ -435,11 +435,17 @@ TEST_F(MainWindowTest, HelpAndAbout) {
   const std::vector<std::string> lines = SplitBars(calls_[0].text);
   ASSERT_EQ(lines.size(), 6u) << calls_[0].text;
   EXPECT_EQ(lines[0], ExeStamp());
-  EXPECT_EQ(lines[1], "Glenvor 2004");
-  EXPECT_EQ(lines[2], "https://glenvor.invalid");
+  EXPECT_EQ(lines[1], "Glenvor developers 2026");
+  EXPECT_EQ(lines[2], "Free software under the MIT licence");
   EXPECT_EQ(lines[3], "");
-  EXPECT_EQ(lines[4].rfind(std::string("Version ") + kVersion + ". ", 0), 0u) << lines[4];
-  EXPECT_FALSE(lines[5].empty());
+  EXPECT_EQ(lines[4], std::string("Version ") + kVersion +
+                          ". The manual pages glenvor(1) and glenvor-build(1)");
+  EXPECT_EQ(lines[5], "and the README in share/doc/glenvor tell more.");
+  // Only what is there: no web address, no web pages.
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("://"), std::string::npos) << line;
+    EXPECT_EQ(line.find("web"), std::string::npos) << line;
+  }
 }
 
 TEST_F(MainWindowTest, StartFileIsPickedInItsFolder) {
@@ -754,14 +760,15 @@ TEST_F(MainWindowTest, CreateCannotStartTwice) {
   Pick("birds.txt");
   QTest::mouseClick(w.cbAuto, Qt::LeftButton);
   // The delay prompt runs in the middle of the build: a click on Create
-  // then starts nothing.
-  bool enabledDuringBuild = true;
+  // then starts nothing. Create stays enabled meanwhile, so that it keeps
+  // the focus (see ASecondPressDuringCreateNeitherQuitsNorBuildsAgain).
+  bool enabledDuringBuild = false;
   onPrompt_ = [&] {
     enabledDuringBuild = w.buCreate->isEnabled();
-    w.buCreateClick();
+    QTest::mouseClick(w.buCreate, Qt::LeftButton);
   };
   QTest::mouseClick(w.buCreate, Qt::LeftButton);
-  EXPECT_FALSE(enabledDuringBuild);
+  EXPECT_TRUE(enabledDuringBuild);
   EXPECT_EQ(std::count(calls_.begin(), calls_.end(), Call{"prompt", "Delay"}), 1);
   EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + Path("birds.htm"));
   EXPECT_TRUE(w.buCreate->isEnabled());
@@ -1219,8 +1226,8 @@ TEST_F(MainWindowTest, EnterPressesCreateAndQuitAndCreateKeepsTheFocus) {
   TfMain& w = Start();
   Pick("birds.txt");
   const std::string page = Path("birds.htm");
-  // Create is disabled while it builds, which hands the focus on; it takes
-  // it back at the end, so the next key creates again rather than quits.
+  // Create keeps the focus through the build, so the next key creates
+  // again rather than quits.
   for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
     SCOPED_TRACE(QKeySequence(key).toString().toStdString());
     fs::remove(page);
@@ -1266,6 +1273,69 @@ TEST_F(MainWindowTest, EnterPressesCreateAndQuitAndCreateKeepsTheFocus) {
   w.bucancel->setFocus(Qt::TabFocusReason);
   QTest::keyClick(w.bucancel, Qt::Key_Return);
   EXPECT_FALSE(w.isVisible());
+}
+
+// People press again when nothing seems to happen. The second press comes
+// while the build runs (the builder lets events run at every line) and goes
+// where the focus is: to Create, which lets it go, never to Quit.
+TEST_F(MainWindowTest, ASecondPressDuringCreateNeitherQuitsNorBuildsAgain) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("birds.txt", kSource);
+  TfMain& w = Start();
+  Pick("birds.txt");
+  const std::string page = Path("birds.htm");
+  struct Case {
+    const char* name;
+    Qt::Key first;  // Qt::Key_unknown: a click with the focus elsewhere
+    Qt::Key second;
+  };
+  for (const Case& c : {Case{"Space, Space", Qt::Key_Space, Qt::Key_Space},
+                        Case{"Space, Return", Qt::Key_Space, Qt::Key_Return},
+                        Case{"Return, Return", Qt::Key_Return, Qt::Key_Return},
+                        Case{"Enter, Space", Qt::Key_Enter, Qt::Key_Space},
+                        Case{"click, Return", Qt::Key_unknown, Qt::Key_Return},
+                        Case{"click, Space", Qt::Key_unknown, Qt::Key_Space}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(page);
+    fs::remove(Path("birds.BAK"));
+    bool building = false;
+    QWidget* pressed = nullptr;
+    QTimer again;
+    again.setSingleShot(true);
+    QObject::connect(&again, &QTimer::timeout, [&] {
+      building = QApplication::overrideCursor() &&
+                 QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+      pressed = w.focusWidget();
+      if (pressed) QTest::keyClick(pressed, c.second);
+    });
+    if (c.first == Qt::Key_unknown) {
+      w.flb->setFocus(Qt::TabFocusReason);
+      again.start(0);
+      QTest::mouseClick(w.buCreate, Qt::LeftButton);
+    } else {
+      w.buCreate->setFocus(Qt::TabFocusReason);
+      again.start(0);
+      QTest::keyClick(w.buCreate, c.first);
+    }
+    EXPECT_TRUE(building);
+    EXPECT_EQ(pressed, w.buCreate) << (pressed ? pressed->objectName().toStdString() : "none");
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(FileExists(page));
+    // Built once: a second build would have kept the first page as the backup.
+    EXPECT_FALSE(FileExists(Path("birds.BAK")));
+    EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + page);
+    EXPECT_EQ(w.focusWidget(), w.buCreate);
+  }
+  // Escape and Quit still stop a build.
+  QTimer stop;
+  stop.setSingleShot(true);
+  QObject::connect(&stop, &QTimer::timeout, [&] { QTest::keyClick(w.buCreate, Qt::Key_Escape); });
+  fs::remove(page);
+  stop.start(0);
+  QTest::keyClick(w.buCreate, Qt::Key_Space);
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_FALSE(FileExists(page));
 }
 
 TEST_F(MainWindowTest, TheSmallButtonsShowTheirHintWhenTabBringsTheFocus) {
