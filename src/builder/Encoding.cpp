@@ -101,32 +101,6 @@ bool IsNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-// True when the (lower-case) tag text holds charset=utf-8 or charset=utf8,
-// with or without quotes and blanks around the '='.
-bool TagDeclaresUtf8(std::string_view tag) {
-  constexpr std::string_view kCharset = "charset";
-  for (std::size_t at = tag.find(kCharset); at != std::string_view::npos;
-       at = tag.find(kCharset, at + 1)) {
-    std::size_t p = at + kCharset.size();
-    const auto skipBlanks = [&] {
-      while (p < tag.size() &&
-             (tag[p] == ' ' || tag[p] == '\t' || tag[p] == '\r' || tag[p] == '\n'))
-        ++p;
-    };
-    skipBlanks();
-    if (p >= tag.size() || tag[p] != '=') continue;
-    ++p;
-    skipBlanks();
-    if (p < tag.size() && (tag[p] == '"' || tag[p] == '\'')) ++p;
-    for (const std::string_view name : {"utf-8", "utf8"}) {
-      const std::size_t after = p + name.size();
-      if (tag.substr(p, name.size()) == name && (after == tag.size() || !IsNameChar(tag[after])))
-        return true;
-    }
-  }
-  return false;
-}
-
 // The charset named in the (lower-case) tag text, as charset=NAME with or
 // without quotes and blanks around the '='; empty when it names none.
 std::string_view TagCharset(std::string_view tag) {
@@ -156,6 +130,8 @@ std::string_view TagCharset(std::string_view tag) {
 // UTF-16, which browsers read as UTF-8 when a meta tag names it;
 // x-user-defined (read as windows-1252); the single-byte charsets; EUC-JP
 // and EUC-KR, in which no ASCII byte is ever a second byte.
+constexpr std::string_view kUtf8Labels =
+    "unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8";
 constexpr std::string_view kByteWiseLabels =
     "unicode-1-1-utf-8 unicode11utf8 unicode20utf8 utf-8 utf8 x-unicode20utf8 unicodefffe "
     "utf-16be csunicode iso-10646-ucs-2 ucs-2 unicode unicodefeff utf-16 utf-16le "
@@ -212,6 +188,27 @@ bool InRanges(std::span<const charset_tables::ByteRange> ranges, unsigned char b
   return false;
 }
 
+// The charset named by the first meta tag of `html` that names one, in
+// lower case; empty when none does.
+std::string FirstMetaCharset(std::string_view html) {
+  const std::string lower = AsciiLower(html);
+  for (std::size_t open = lower.find("<meta"); open != std::string::npos;
+       open = lower.find("<meta", open + 1)) {
+    if (open + 5 < lower.size() && IsNameChar(lower[open + 5])) continue;  // <metadata>
+    const std::size_t close = lower.find('>', open);
+    const std::string_view tag =
+        std::string_view(lower).substr(open, close == std::string::npos ? close : close - open);
+    const std::string_view name = TagCharset(tag);
+    if (!name.empty()) return std::string(name);
+  }
+  return {};
+}
+
+// `label` is one of the blank-separated `labels`.
+bool IsLabelOf(std::string_view labels, const std::string& label) {
+  return (" " + std::string(labels) + " ").find(" " + label + " ") != std::string::npos;
+}
+
 }  // namespace
 
 bool IsUtf8(std::string_view text) {
@@ -240,18 +237,7 @@ bool IsUtf8(std::string_view text) {
   }
 }
 
-bool DeclaresUtf8(std::string_view html) {
-  const std::string lower = AsciiLower(html);
-  for (std::size_t open = lower.find("<meta"); open != std::string::npos;
-       open = lower.find("<meta", open + 1)) {
-    if (open + 5 < lower.size() && IsNameChar(lower[open + 5])) continue;  // <metadata>
-    const std::size_t close = lower.find('>', open);
-    const std::string_view tag =
-        std::string_view(lower).substr(open, close == std::string::npos ? close : close - open);
-    if (TagDeclaresUtf8(tag)) return true;
-  }
-  return false;
-}
+bool DeclaresUtf8(std::string_view html) { return IsLabelOf(kUtf8Labels, FirstMetaCharset(html)); }
 
 PageCharset PageCharsetOf(std::string_view html) {
   PageCharset page;
@@ -265,25 +251,14 @@ PageCharset PageCharsetOf(std::string_view html) {
     page.Label = "utf-16";
     return page;
   }
-  const std::string lower = AsciiLower(html);
-  for (std::size_t open = lower.find("<meta"); open != std::string::npos;
-       open = lower.find("<meta", open + 1)) {
-    if (open + 5 < lower.size() && IsNameChar(lower[open + 5])) continue;  // <metadata>
-    const std::size_t close = lower.find('>', open);
-    const std::string_view tag =
-        std::string_view(lower).substr(open, close == std::string::npos ? close : close - open);
-    const std::string_view name = TagCharset(tag);
-    if (name.empty()) continue;
-    page.Label = name;
-    page.Doubt = CharsetDoubt::Unknown;
-    const std::string word = " " + std::string(name) + " ";
-    for (const LabelGroup& group : kLabelGroups) {
-      if ((" " + std::string(group.Names) + " ").find(word) != std::string::npos) {
-        page.Text = group.Text;
-        page.Doubt = group.Doubt;
-      }
+  page.Label = FirstMetaCharset(html);
+  if (page.Label.empty()) return page;
+  page.Doubt = CharsetDoubt::Unknown;
+  for (const LabelGroup& group : kLabelGroups) {
+    if (IsLabelOf(group.Names, page.Label)) {
+      page.Text = group.Text;
+      page.Doubt = group.Doubt;
     }
-    return page;
   }
   return page;
 }

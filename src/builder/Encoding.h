@@ -12,9 +12,11 @@ namespace glenvor {
 // nothing above U+10FFFF).
 bool IsUtf8(std::string_view text);
 
-// True when a meta tag of the HTML text declares the charset UTF-8, as
-// <meta charset="utf-8"> or <meta http-equiv=... content="...; charset=utf-8">
-// do, in any letter case.
+// True when the first meta tag of the HTML text that names a charset names
+// UTF-8, as <meta charset="utf-8"> or <meta http-equiv=... content="...;
+// charset=utf-8"> do, in any letter case: browsers take that one, so a
+// later one (such as the sample template's inside a script string) does
+// not count.
 bool DeclaresUtf8(std::string_view html);
 
 // How the page's charset reads the bytes of slide text, as far as the

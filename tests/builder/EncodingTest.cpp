@@ -84,6 +84,10 @@ TEST(DeclaresUtf8, OnlyAMetaTagDeclaringUtf8) {
       {"<p>charset=utf-8</p>", false},
       {"<metadata charset=utf-8>", false},
       {R"(<meta charset="utf-8")", true},  // a tag left open at the end
+      {"<meta charset=utf8>", true},
+      {"<meta charset=unicode-1-1-utf-8>", true},
+      // Browsers take the first; a later one inside a script string is none.
+      {R"(<meta charset="shift_jis"><script>w('<meta charset="utf-8">')</script>)", false},
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(DeclaresUtf8(c.html), c.utf8) << c.html;
