@@ -253,7 +253,7 @@ bool NeedsScriptEscape(std::string_view text, TextCharset charset) {
 bool DoubleByteWouldMisread(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    if (c == 0x1B) return true;
+    if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '$') return true;
     if ((c == '"' || c == '\\') && i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0x80)
       return true;
   }

@@ -37,9 +37,8 @@ std::string ScriptEscaped(std::string_view text, TextCharset charset = TextChars
 bool NeedsScriptEscape(std::string_view text, TextCharset charset = TextCharset::ByteWise);
 // A charset that reads an ASCII byte as the second byte of a character
 // could read `text`, escaped byte by byte, otherwise than it was meant: it
-// holds a byte above 0x7F right before a quote or a backslash, or an ESC
-// (which switches a stateful charset such as ISO-2022-JP to two bytes a
-// character).
+// holds a byte above 0x7F right before a quote or a backslash, or "ESC $",
+// which switches ISO-2022-JP to two bytes a character.
 bool DoubleByteWouldMisread(std::string_view text);
 
 // A growing text written through a raw pointer: the writer appends many

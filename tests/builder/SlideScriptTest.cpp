@@ -420,9 +420,13 @@ TEST(ScriptWriter, NotesTextADoubleByteCharsetCouldMisread) {
     std::string text;
     bool misread;
   };
-  const Case cases[] = {
-      {"plain \"ASCII\" \\", false}, {"caf\xE9 ok", false}, {"\x95\\", true}, {"\x95\"", true},
-      {"esc \x1B$B", true},          {"\xE9 \"", false}};
+  const Case cases[] = {{"plain \"ASCII\" \\", false},
+                        {"caf\xE9 ok", false},
+                        {"\x95\\", true},
+                        {"\x95\"", true},
+                        {"esc \x1B$B", true},
+                        {"esc \x1B(B \x1B", false},
+                        {"\xE9 \"", false}};
   struct Panes final : PaneSink {
     void Put(std::string_view) override {}
     void EndPane() override {}
