@@ -251,10 +251,12 @@ bool NeedsScriptEscape(std::string_view text, TextCharset charset) {
 }
 
 bool DoubleByteWouldMisread(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '$') return true;
-    if ((c == '"' || c == '\\') && i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0x80)
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* p = FindAny(begin, end, '"', '\\', '\x1B'); p != end;
+       p = FindAny(p + 1, end, '"', '\\', '\x1B')) {
+    if (*p == '\x1B' ? p + 1 != end && p[1] == '$'
+                     : p != begin && static_cast<unsigned char>(p[-1]) >= 0x80)
       return true;
   }
   return false;
