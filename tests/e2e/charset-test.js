@@ -176,10 +176,10 @@ async function open(context, file, asScript) {
   return { page, errors };
 }
 
-async function checkTalk(browser, name, spec) {
-  const t = `${name}: ${spec.encoding} talk`;
-  const { source, title, slides } = talk(spec);
-  const dir = sampleFolder(`<meta charset="${spec.encoding}">`, { 'Talk.txt': source });
+async function checkTalk(browser, name, charset) {
+  const t = `${name}: ${charset.encoding} talk`;
+  const { source, title, slides } = talk(charset);
+  const dir = sampleFolder(`<meta charset="${charset.encoding}">`, { 'Talk.txt': source });
   const context = await browser.newContext();
   try {
     const r = build(dir, 'Talk.txt');
@@ -198,7 +198,7 @@ async function checkTalk(browser, name, spec) {
           panes: parts.map(([head, line]) => `<h2>${text(head)}</h2> ${text(line)}`
             .split('@TITLE@').join(shown)),
         };
-      }, [spec.encoding, [...title], slides.map(([h, l]) => [[...h], [...l]])]);
+      }, [charset.encoding, [...title], slides.map(([h, l]) => [[...h], [...l]])]);
       check(`${t}, ${how}: the lines were ${asScript ? 'run' : 'caught'}`,
         await page.evaluate(() => window.slideLines.script === null), asScript);
       check(`${t}, ${how}: every slide shows its text`,
@@ -293,7 +293,7 @@ function checkStatefulWarning() {
       browser = await launch();
       // Each part on its own, so that one that fails does not hide the rest.
       const parts = [['tables', () => checkTables(browser, name)],
-        ...TALKS.map((spec) => [spec.encoding, () => checkTalk(browser, name, spec)]),
+        ...TALKS.map((charset) => [charset.encoding, () => checkTalk(browser, name, charset)]),
         ['title', () => checkTitleEnd(browser, name)],
         ['unread line', () => checkUnreadLine(browser, name)]];
       for (const [part, run] of parts) {
