@@ -13,15 +13,23 @@
 
 namespace glenvor {
 
+// What Compose found that the user is told.
+struct Composed {
+  bool HeadingRanOut = false;  // the caller tells kAllHeading
+  // The page's charset leaves the escaping in doubt (CharsetWarning),
+  // empty when not.
+  std::string CharsetNote;
+};
+
 // The page from top to bottom, from two readings of the source. The first
 // finds where the heading ends and the title (a heading without one takes
 // the first slide's heading line), so that the page can then be written in
 // one go while the source is read again: nothing of the source is held,
-// however long its heading. `delay` is what AskDelay gave. Calls
-// ProcessMessages before each slide line. True when the heading ran out
-// (the caller tells kAllHeading). Throws what the source and `out` throw.
-bool Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
-             const PresentationOptions& options, const std::string& delay,
-             const BuilderCallbacks& callbacks, PageOut& out);
+// however long its heading. `delay` is what AskDelay gave. Slide text is
+// escaped for the charset the template declares. Calls ProcessMessages
+// before each slide line. Throws what the source and `out` throw.
+Composed Compose(LookaheadSource& source, const std::string& styleText,
+                 const std::string& templateText, const PresentationOptions& options,
+                 const std::string& delay, const BuilderCallbacks& callbacks, PageOut& out);
 
 }  // namespace glenvor

@@ -31,7 +31,39 @@ class TemplateLines final : public TextSink {
   LineSplitter splitter_;
 };
 
+// Where "</title" (any letter case) first stands in `text` from `from` on.
+std::size_t FindTitleEnd(std::string_view text, std::size_t from) {
+  static constexpr std::string_view kEnd = "</title";
+  for (std::size_t p = text.find("</", from); p != std::string_view::npos;
+       p = text.find("</", p + 1)) {
+    if (text.size() - p < kEnd.size()) break;
+    bool same = true;
+    // Setting the 0x20 bit lowers an ASCII letter and turns no other byte
+    // into one of these letters.
+    for (std::size_t i = 2; i < kEnd.size() && same; ++i) same = (text[p + i] | 0x20) == kEnd[i];
+    if (same) return p;
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
+
+bool TitleEndsTitle(std::string_view title) {
+  return FindTitleEnd(title, 0) != std::string_view::npos;
+}
+
+std::string TitleAsHtml(std::string_view title) {
+  std::string html;
+  std::size_t from = 0;
+  for (std::size_t p = FindTitleEnd(title, 0); p != std::string_view::npos;
+       p = FindTitleEnd(title, from)) {
+    html += title.substr(from, p - from);
+    html += "&lt;";
+    from = p + 1;
+  }
+  html += title.substr(from);
+  return html;
+}
 
 void PutTemplate(PageOut& out, const std::string& styleText, const std::string& templateText,
                  const PresentationOptions& options, const std::string& delay,

@@ -14,6 +14,13 @@ class PageOut;
 // Stands for the title in the template and in every line of the page.
 inline constexpr std::string_view kTitle = "@TITLE@";
 
+// The title holds "</title" in any letter case, which ends the title
+// element wherever "@TITLE@" stands in it.
+bool TitleEndsTitle(std::string_view title);
+// The title with each "</title" (any letter case) written "&lt;/title": the
+// title element reads it back as typed, and it ends nothing there.
+std::string TitleAsHtml(std::string_view title);
+
 // The template with its placeholders filled, streamed into the page: a
 // template that repeats a long style many times makes a page far larger
 // than memory. The fills come in this order, each over the text the one

@@ -9,6 +9,7 @@
 #include "builder/Compose.h"
 #include "builder/Encoding.h"
 #include "builder/PageSinks.h"
+#include "builder/Warnings.h"
 #include "util/AtomicFile.h"
 #include "util/Files.h"
 
@@ -23,6 +24,13 @@ constexpr int kReadings = 3;
   throw FileError::CannotOpen(source.Name(), "it changed while it was read");
 }
 
+// What Compose found, told as warnings.
+void TellComposed(const Composed& composed, const BuilderCallbacks& callbacks) {
+  if (!callbacks.ShowAlert) return;
+  if (composed.HeadingRanOut) callbacks.ShowAlert(kAllHeading);
+  if (!composed.CharsetNote.empty()) callbacks.ShowAlert(composed.CharsetNote);
+}
+
 }  // namespace
 
 Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
@@ -32,10 +40,9 @@ Lines ComposePage(const Lines& sourceLines, const std::string& styleText,
   LookaheadSource source(lines);
   Lines page;
   LinesOut out(page);
-  if (Compose(source, styleText, templateText, options, AskDelay(options, callbacks), callbacks,
-              out) &&
-      callbacks.ShowAlert)
-    callbacks.ShowAlert(kAllHeading);
+  const Composed composed = Compose(source, styleText, templateText, options,
+                                    AskDelay(options, callbacks), callbacks, out);
+  TellComposed(composed, callbacks);
   return page;
 }
 
@@ -110,17 +117,18 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
     const std::string delay = AskDelay(options, callbacks);
     if (!toFile) {
       DescriptorOut out(request.OutputDescriptor, outputPath);
-      const bool ranOut = Compose(source, styleText, templateText, options, delay, callbacks, out);
+      const Composed composed =
+          Compose(source, styleText, templateText, options, delay, callbacks, out);
       // Already on its way: a page of no version cannot be taken back.
       if (source.Changed()) ThrowChanged(source);
-      if (ranOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
+      TellComposed(composed, callbacks);
       out.Finish();
     } else {
       for (int reading = 1;; ++reading) {
         AtomicFile page(outputPath);
         page.Check();  // a page that cannot be written is not composed
         FileOut out(page);
-        const bool ranOut =
+        const Composed composed =
             Compose(source, styleText, templateText, options, delay, callbacks, out);
         // The two readings must have seen one text (an editor may save in
         // place meanwhile): otherwise the page is made again from the
@@ -133,7 +141,7 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
           if (!source.Has(5)) ThrowChanged(source);  // now too short for a page
           continue;
         }
-        if (ranOut && callbacks.ShowAlert) callbacks.ShowAlert(kAllHeading);
+        TellComposed(composed, callbacks);
         page.Finish();
         // The caller's last chance to stop the build before the page takes
         // the old one's place.

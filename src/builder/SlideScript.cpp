@@ -5,8 +5,8 @@
 
 namespace glenvor {
 
-SlideScript BuildSlideScript(const Lines& sourceLines,
-                             const std::function<void()>& processMessages) {
+SlideScript BuildSlideScript(const Lines& sourceLines, const std::function<void()>& processMessages,
+                             TextCharset charset) {
   SlideScript script;
   LinesSource lines(sourceLines);
   LookaheadSource source(lines);
@@ -25,7 +25,7 @@ SlideScript BuildSlideScript(const Lines& sourceLines,
     Lines& lines_;
     std::string line_;
   } panes(script.PaneLines);
-  ScriptWriter writer(panes);
+  ScriptWriter writer(panes, charset);
   SlidePass pass(script, writer);
   std::string_view line;
   while (source.Next(line)) {

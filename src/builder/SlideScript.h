@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "builder/Encoding.h"
+
 #include "util/LineList.h"
 
 namespace glenvor {
@@ -19,8 +21,8 @@ struct SlideScript {
 
 // A thin adapter over the steps the page's pipeline runs (ScanHeading,
 // SlidePass, ScriptWriter), on a line list and into a SlideScript: one
-// reading, the heading lines held.
-SlideScript BuildSlideScript(const Lines& sourceLines,
-                             const std::function<void()>& processMessages);
+// reading, the heading lines held. Slide text is escaped for `charset`.
+SlideScript BuildSlideScript(const Lines& sourceLines, const std::function<void()>& processMessages,
+                             TextCharset charset = TextCharset::ByteWise);
 
 }  // namespace glenvor

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "builder/Placeholders.h"
 #include "util/ByteScan.h"
 
 namespace glenvor {
@@ -56,7 +57,7 @@ bool BreaksScript(const char* p, const char* end) {
 // read back the same in the script. One pass does all, because no escape
 // produces a character another one looks for. `out` has room for twice the
 // bytes.
-void PutEscapedPart(ScriptText& out, const char* from, const char* stop, const char* end) {
+void PutEscapedBytes(ScriptText& out, const char* from, const char* stop, const char* end) {
   const char* run = from;
   const auto escape = [&](const char* p) {
     if (*p == '<') {
@@ -90,6 +91,103 @@ void PutEscapedPart(ScriptText& out, const char* from, const char* stop, const c
   out.Put(std::string_view(run, static_cast<std::size_t>(stop - run)));
 }
 
+// What a byte-wise escape writes at each character, where the byte after a
+// lead byte may be an ASCII byte: a backslash that belongs to its
+// character is left alone, since the browser reads it as part of that
+// character and a second backslash would stand alone. A lead byte that
+// the browser shows as U+FFFD on its own (the byte after it makes no
+// character with it) is written "\uFFFD" where a backslash would follow it
+// (a quote or a backslash escaped, when that lead makes a character with a
+// backslash) or the title is put in after it: either would otherwise be
+// read as its second byte. When `closed`, a lead byte at the text's end is
+// written so as well, for a text put in among others (the title).
+// "@TITLE@" whose '@' is the second byte of a character is no placeholder
+// in this charset: its 'T' is written "\x54" so that it is not taken for
+// one. Goes on past `stop` to the end of the character there; returns
+// where it stopped. `out` has room for six times the bytes to `stop` and
+// three more.
+const char* PutEscapedChars(ScriptText& out, const char* from, const char* stop, const char* end,
+                            TextCharset charset, bool closed) {
+  constexpr std::string_view kTitleRest = "TITLE@";
+  const auto startsTitle = [end](const char* p) {
+    return std::string_view(p, static_cast<std::size_t>(end - p)).starts_with(kTitle);
+  };
+  const auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+  const char* p = from;
+  while (p < stop) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x80) {
+      if (c == '"' || c == '\\') {
+        out.Put('\\');
+        out.Put(*p);
+      } else if (c == '<' && BreaksScript(p, end)) {
+        out.Put("<\\");
+      } else {
+        out.Put(*p);
+      }
+      ++p;
+      continue;
+    }
+    if (!IsLeadByte(charset, c)) {
+      out.Put(*p++);
+      continue;
+    }
+    if (p + 1 == end) {
+      if (closed)
+        out.Put("\\uFFFD");
+      else
+        out.Put(*p);
+      ++p;
+      continue;
+    }
+    const auto next = static_cast<unsigned char>(p[1]);
+    if (charset == TextCharset::Gb18030 && digit(next)) {
+      // Four bytes: lead, digit, lead, digit; else the lead stands alone.
+      if (end - p >= 4 && IsLeadByte(charset, static_cast<unsigned char>(p[2])) &&
+          digit(static_cast<unsigned char>(p[3]))) {
+        out.Put(std::string_view(p, 4));
+        p += 4;
+        continue;
+      }
+    } else if (next >= 0x80 || (next == '\\' && PairsWith(charset, c, next))) {
+      // Read as one character, or as one U+FFFD for both bytes.
+      out.Put(std::string_view(p, 2));
+      p += 2;
+      continue;
+    } else if (next == '@' && PairsWith(charset, c, next)) {
+      out.Put(std::string_view(p, 2));
+      p += 2;
+      if (std::string_view(p, static_cast<std::size_t>(end - p)).starts_with(kTitleRest)) {
+        out.Put("\\x54");
+        ++p;
+      }
+      continue;
+    }
+    // The lead stands alone; the byte after it is read on its own.
+    if (((next == '"' || next == '\\') && PairsWith(charset, c, '\\')) || startsTitle(p + 1))
+      out.Put("\\uFFFD");
+    else
+      out.Put(*p);
+    ++p;
+  }
+  return p;
+}
+
+// The text [from, stop) escaped (or a little past `stop`, to the end of a
+// character); returns where it stopped. `out` has room for kGrowth times
+// the bytes and kGrowth times three more.
+const char* PutEscapedPart(ScriptText& out, const char* from, const char* stop, const char* end,
+                           TextCharset charset, bool closed) {
+  if (charset == TextCharset::ByteWise) {
+    PutEscapedBytes(out, from, stop, end);
+    return stop;
+  }
+  return PutEscapedChars(out, from, stop, end, charset, closed);
+}
+
+// How many times its length an escaped text may take.
+constexpr std::size_t kGrowth = 6;
+
 std::string_view ListEnd(ListKind kind) {
   return kind == ListKind::Bullets ? "</ul>" : kind == ListKind::Numbers ? "</ol>" : "";
 }
@@ -117,39 +215,51 @@ namespace {
 // handing each escaped slice and its input length to `take`; stops early
 // when `take` returns false.
 template <typename Take>
-void EscapeInSlices(std::string_view text, Take take) {
+void EscapeInSlices(std::string_view text, TextCharset charset, bool closed, Take take) {
   ScriptText part;
   const char* from = text.data();
   const char* const end = from + text.size();
   while (from != end) {
     const char* const stop = static_cast<std::size_t>(end - from) > kSlice ? from + kSlice : end;
     part.Clear();
-    part.Reserve(2 * static_cast<std::size_t>(stop - from));
-    PutEscapedPart(part, from, stop, end);
-    if (!take(part, static_cast<std::size_t>(stop - from))) return;
-    from = stop;
+    part.Reserve(kGrowth * (static_cast<std::size_t>(stop - from) + 3));
+    const char* const next = PutEscapedPart(part, from, stop, end, charset, closed);
+    if (!take(part, static_cast<std::size_t>(next - from))) return;
+    from = next;
   }
 }
 
 }  // namespace
 
-std::string ScriptEscaped(std::string_view text) {
+std::string ScriptEscaped(std::string_view text, TextCharset charset) {
   std::string escaped;
   escaped.reserve(text.size());
-  EscapeInSlices(text, [&](const ScriptText& part, std::size_t) {
+  EscapeInSlices(text, charset, true, [&](const ScriptText& part, std::size_t) {
     escaped += part.View();
     return true;
   });
   return escaped;
 }
 
-bool NeedsScriptEscape(std::string_view text) {
+bool NeedsScriptEscape(std::string_view text, TextCharset charset) {
   bool needs = false;
-  EscapeInSlices(text, [&](const ScriptText& part, std::size_t length) {
+  EscapeInSlices(text, charset, true, [&](const ScriptText& part, std::size_t length) {
     needs = part.Size() != length;
     return !needs;
   });
   return needs;
+}
+
+bool DoubleByteWouldMisread(std::string_view text) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* p = FindAny(begin, end, '"', '\\', '\x1B'); p != end;
+       p = FindAny(p + 1, end, '"', '\\', '\x1B')) {
+    if (*p == '\x1B' ? p + 1 != end && p[1] == '$'
+                     : p != begin && static_cast<unsigned char>(p[-1]) >= 0x80)
+      return true;
+  }
+  return false;
 }
 
 void ScriptWriter::Spill(std::size_t above) {
@@ -159,14 +269,15 @@ void ScriptWriter::Spill(std::size_t above) {
 }
 
 void ScriptWriter::PutEscaped(std::string_view text) {
+  if (watch_ && !misread_) misread_ = DoubleByteWouldMisread(text);
   const char* from = text.data();
   const char* const end = from + text.size();
   while (from != end) {
     const char* const stop = static_cast<std::size_t>(end - from) > kSlice ? from + kSlice : end;
-    text_.Reserve(2 * static_cast<std::size_t>(stop - from));
-    PutEscapedPart(text_, from, stop, end);
+    text_.Reserve((charset_ == TextCharset::ByteWise ? 2 : kGrowth) *
+                  (static_cast<std::size_t>(stop - from) + 3));
+    from = PutEscapedPart(text_, from, stop, end, charset_, false);
     Spill(kSlice);
-    from = stop;
   }
 }
 

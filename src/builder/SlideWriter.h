@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "builder/Encoding.h"
 #include "builder/SlideEvents.h"
 
 namespace glenvor {
@@ -26,10 +27,19 @@ class PaneSink {
 // `text` as it is written inside a slide's script string, so that it
 // reads back as typed: backslashes doubled, double quotes escaped, and
 // "</script" (any letter case) and "<!--" written "<\/script" and
-// "<\!--" so they cannot end or upset the page's script element.
-std::string ScriptEscaped(std::string_view text);
+// "<\!--" so they cannot end or upset the page's script element. In a
+// double-byte `charset` this goes by its characters: a backslash that is a
+// character's second byte is no backslash (see PutEscapedChars), and a
+// lead byte left open at the end is written "\uFFFD", as the text is put
+// in among others (the title, where "@TITLE@" stands in a slide).
+std::string ScriptEscaped(std::string_view text, TextCharset charset = TextCharset::ByteWise);
 // ScriptEscaped would change the text.
-bool NeedsScriptEscape(std::string_view text);
+bool NeedsScriptEscape(std::string_view text, TextCharset charset = TextCharset::ByteWise);
+// A charset that reads an ASCII byte as the second byte of a character
+// could read `text`, escaped byte by byte, otherwise than it was meant: it
+// holds a byte above 0x7F right before a quote or a backslash, or "ESC $",
+// which switches ISO-2022-JP to two bytes a character.
+bool DoubleByteWouldMisread(std::string_view text);
 
 // A growing text written through a raw pointer: the writer appends many
 // short pieces per line.
@@ -59,10 +69,15 @@ class ScriptText {
 
 class ScriptWriter final : public SlideEvents {
  public:
-  explicit ScriptWriter(PaneSink& out) : out_(out) {}
+  // `watch`: note whether any text could be misread in a double-byte
+  // charset (DoubleByteWouldMisread), for a page whose charset is not known.
+  explicit ScriptWriter(PaneSink& out, TextCharset charset = TextCharset::ByteWise,
+                        bool watch = false)
+      : out_(out), charset_(charset), watch_(watch) {}
   void Slide(int number, std::string_view heading) override;
   void Line(const SlideLine& line) override;
   void EndSlide(ListKind open) override;
+  bool Misread() const { return misread_; }
 
  private:
   // Hands on what is gathered once it is large; a slide line is escaped a
@@ -71,6 +86,9 @@ class ScriptWriter final : public SlideEvents {
   void Spill(std::size_t above);
 
   PaneSink& out_;
+  TextCharset charset_;
+  bool watch_;
+  bool misread_ = false;
   ScriptText text_;
 };
 

@@ -34,4 +34,24 @@ std::string NotUtf8Message(const std::string& sourcePath, std::size_t line) {
          convert;
 }
 
+std::string CharsetWarning(const PageCharset& charset) {
+  constexpr const char* kBytewise = "slide text is escaped byte by byte";
+  constexpr const char* kAdvice =
+      ", which a double-byte charset such as Shift_JIS may read wrong.|Declare the page's charset "
+      "in the template, e.g. <meta charset=\"utf-8\">";
+  switch (charset.Doubt) {
+    case CharsetDoubt::Stateful:
+      return "The template declares the charset " + charset.Label +
+             ", whose text cannot be escaped safely;|" + kBytewise;
+    case CharsetDoubt::Unknown:
+      return "The template declares the charset " + charset.Label +
+             ", which browsers do not know;|" + kBytewise + kAdvice;
+    case CharsetDoubt::Undeclared:
+      return std::string("The template declares no charset;|") + kBytewise + kAdvice;
+    case CharsetDoubt::None:
+      break;
+  }
+  return {};
+}
+
 }  // namespace glenvor

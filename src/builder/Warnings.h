@@ -28,6 +28,11 @@ std::string BackupTroubleMessage(const std::string& path, const std::string& kep
 // from standard input).
 std::string NotUtf8Message(const std::string& sourcePath, std::size_t line);
 
+// The warning for a page whose charset leaves the escaping of slide text in
+// doubt (its Doubt is not None): what the template declares, and that slide
+// text is escaped byte by byte.
+std::string CharsetWarning(const PageCharset& charset);
+
 // The source passed on unchanged, noting the first line that is not UTF-8.
 // Lines are looked at until that is found or the check is called off.
 class Utf8Watch final : public LineSource {

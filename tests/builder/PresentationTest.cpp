@@ -939,3 +939,87 @@ TEST_F(BuildPresentationTest, EmptyCallbacksAreSkipped) {
   EXPECT_EQ(BuildPresentation(std::move(few), BuilderCallbacks{}).Outcome,
             BuildOutcome::NotEnoughText);
 }
+
+// "</title" in the title would end the title element early, so outside the
+// pane strings it is written "&lt;/title"; inside them the title is script
+// text as before, and a title without it keeps its bytes.
+TEST(ComposePage, TitleEndInTheTitle) {
+  struct Case {
+    const char* what;
+    std::string heading;  // the heading line giving the title
+    std::string asHtml;   // in the template and the heading lines
+    std::string inPane;
+  };
+  const std::vector<Case> cases = {
+      {"from the first slide", "no title", "S&lt;/TITLE><script>x()</script>",
+       R"(S</TITLE><script>x()<\/script>)"},
+      {"from the heading", "<H1>a </title> b </Title</H1>", "a &lt;/title> b &lt;/Title",
+       "a </title> b </Title"},
+      {"close to it", "<H1>a </titl <title> </ title</H1>", "a </titl <title> </ title",
+       "a </titl <title> </ title"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Lines source = {
+        c.heading, "head: @TITLE@", "------", "S</TITLE><script>x()</script>", "x @TITLE@", "",
+        "T"};
+    const Lines page = Compose(source, "", "<title>@TITLE@</title>");
+    EXPECT_EQ(page.at(0), "<title>" + c.asHtml + "</title>");
+    EXPECT_EQ(page.at(2), "head: " + c.asHtml);
+    const std::size_t script = IndexOf(page, R"(<script type="text/javascript">)");
+    EXPECT_EQ(page.at(script + 1),
+              R"(var pane1 = "<h2>S</TITLE><script>x()<\/script></h2> x )" + c.inPane + "\";");
+  }
+}
+
+// In a double-byte page the title goes into a slide escaped by the page's
+// characters: a lead byte left open at its end, or standing alone before
+// "@TITLE@", cannot take the first byte of what follows it.
+TEST(ComposePage, TitleInADoubleBytePane) {
+  const std::string sjis = "<meta charset=\"shift_jis\">";
+  const Lines source = {"<H1>\"q\" \x95</H1>", "------", "S", "\x82@TITLE@\"",
+                        "\x95@TITLE@",         "",       "T"};
+  const Lines page = Compose(source, "", sjis + "<title>@TITLE@</title>");
+  EXPECT_EQ(page.at(0), sjis + "<title>\"q\" \x95</title>");
+  const std::size_t script = IndexOf(page, R"(<script type="text/javascript">)");
+  EXPECT_EQ(page.at(script + 1), R"(var pane1 = "<h2>S</h2> \uFFFD\"q\" \uFFFD\" <br>)"
+                                 "\x95@\\x54ITLE@\";");
+}
+
+// A page whose charset is not known gets a warning when a double-byte
+// charset could read its slide text otherwise than it was escaped; one
+// that declares a stateful charset always.
+TEST(ComposePage, CharsetInDoubtIsWarnedOf) {
+  const std::string noCharset =
+      "The template declares no charset;|slide text is escaped byte by byte, which a double-byte "
+      "charset such as Shift_JIS may read wrong.|Declare the page's charset in the template, e.g. "
+      "<meta charset=\"utf-8\">";
+  struct Case {
+    std::string templ;
+    std::string slide;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {"", "ASCII \"only\" \\", {}},
+      {"", "caf\xE9 na\xEFve", {}},
+      {"", "\x95\\", {"alert " + noCharset}},
+      {"<meta charset=utf-8>", "\x95\\", {}},
+      {"<meta charset=shift_jis>", "\x95\"", {}},
+      {"<meta charset=latin1>", "\xE9\"", {}},
+      {"<meta charset=klingon>",
+       "\x95\"",
+       {"alert The template declares the charset klingon, which browsers do not know;|slide text "
+        "is escaped byte by byte, which a double-byte charset such as Shift_JIS may read "
+        "wrong.|Declare the page's charset in the template, e.g. <meta charset=\"utf-8\">"}},
+      {"<meta charset=ISO-2022-JP>",
+       "ASCII",
+       {"alert The template declares the charset iso-2022-jp, whose text cannot be escaped "
+        "safely;|slide text is escaped byte by byte"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.templ + " " + c.slide);
+    Recorder r;
+    ComposePage({"<H1>T</H1>", "------", "S", c.slide, ""}, "", c.templ, {}, r.Callbacks());
+    EXPECT_EQ(r.events, c.events);
+  }
+}

@@ -338,3 +338,107 @@ TEST(SlideScript, BytesPassThrough) {
   EXPECT_EQ(s.PaneLines.at(0),
             "var pane1 = \"<h2>" + odd + "</h2> " + odd + " <ul><li>" + odd + "</ul>\";");
 }
+
+// In a double-byte charset the escaping goes by the characters the browser
+// reads: a backslash that is a character's second byte is left alone, and
+// a lead byte the browser shows as U+FFFD on its own is written "\uFFFD"
+// where a backslash would follow it. The title (ScriptEscaped) also has a
+// lead byte left open at its end written so.
+TEST(ScriptEscaped, ByTheCharactersOfADoubleByteCharset) {
+  const TextCharset sjis = TextCharset::ShiftJis;
+  const TextCharset big5 = TextCharset::Big5;
+  const TextCharset gb = TextCharset::Gb18030;
+  struct Case {
+    TextCharset charset;
+    std::string typed, title, slide;  // as the title, as slide text
+  };
+  const Case cases[] = {
+      {sjis, "\x95\\", "\x95\\", "\x95\\"},                  // 表 ends the text
+      {sjis, "\x95\\\"", "\x95\\\\\"", "\x95\\\\\""},        // 表 before a quote
+      {sjis, "\x95\\\\n", "\x95\\\\\\n", "\x95\\\\\\n"},     // 表, then a backslash typed
+      {sjis, "\x95\"", "\\uFFFD\\\"", "\\uFFFD\\\""},        // a lead alone before a quote
+      {sjis, "\x95\\\\", "\x95\\\\\\", "\x95\\\\\\"},        // 表 and a backslash
+      {sjis, "\x82\"", "\x82\\\"", "\x82\\\""},              // 0x82 makes nothing with '\'
+      {sjis, "\x82\\", "\x82\\\\", "\x82\\\\"},              // so its backslash is one
+      {sjis, "\x95\x95\\", "\x95\x95\\\\", "\x95\x95\\\\"},  // a pair, then a backslash
+      {sjis, "\xA1\"", "\xA1\\\"", "\xA1\\\""},              // a one-byte katakana
+      {sjis, "a\x95", "a\\uFFFD", "a\x95"},                  // a lead left open at the end
+      {sjis, "\x95</script>", "\x95<\\/script>", "\x95<\\/script>"},
+      {sjis, "\x95@TITLE@", "\x95@\\x54ITLE@", "\x95@\\x54ITLE@"},  // no placeholder there
+      {sjis, "\x82@TITLE@", "\\uFFFD@TITLE@", "\\uFFFD@TITLE@"},    // 0x82 alone before it
+      {sjis, "\x95@TIT", "\x95@TIT", "\x95@TIT"},
+      {big5, "\xB3\\\"", "\xB3\\\\\"", "\xB3\\\\\""},  // 許 before a quote
+      {big5, "\xB3\"", "\\uFFFD\\\"", "\\uFFFD\\\""},
+      {big5, "\x81\\", "\x81\\\\", "\x81\\\\"},  // 0x81 makes nothing with '\'
+      {gb, "\x81\\\"", "\x81\\\\\"", "\x81\\\\\""},
+      {gb, "\x81\x30\x81\x30\\", "\x81\x30\x81\x30\\\\", "\x81\x30\x81\x30\\\\"},  // four bytes
+      {gb, "\x81\x30\\", "\x81\x30\\\\", "\x81\x30\\\\"},          // a lead and a digit alone
+      {gb, "\x81\x30\x81\\", "\x81\x30\x81\\", "\x81\x30\x81\\"},  // the third byte pairs
+      {gb, "\x81\x30\x81\"", "\x81\x30\\uFFFD\\\"", "\x81\x30\\uFFFD\\\""},
+      {TextCharset::ByteWise, "\x95\\\"", "\x95\\\\\\\"", "\x95\\\\\\\""},  // as ever
+  };
+  struct Panes final : PaneSink {
+    std::string line;
+    void Put(std::string_view piece) override { line += piece; }
+    void EndPane() override {}
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ScriptEscaped(c.typed, c.charset), c.title) << c.typed;
+    EXPECT_EQ(NeedsScriptEscape(c.typed, c.charset), c.title != c.typed) << c.typed;
+    Panes panes;
+    ScriptWriter writer(panes, c.charset);
+    writer.Slide(1, c.typed);
+    writer.Line({.Body = c.typed});
+    writer.EndSlide(ListKind::None);
+    EXPECT_EQ(panes.line, "var pane1 = \"<h2>" + c.slide + "</h2> " + c.slide + "\";") << c.typed;
+  }
+}
+
+// A character cut by the slices of a long text is read whole.
+TEST(ScriptEscaped, DoubleByteCharacterOnTheCut) {
+  constexpr std::size_t kCut = 64 * 1024;
+  const struct {
+    TextCharset charset;
+    std::string typed, written;
+  } marks[] = {{TextCharset::ShiftJis, "\x95\\\"", "\x95\\\\\""},
+               {TextCharset::ShiftJis, "\x95\"", "\\uFFFD\\\""},
+               {TextCharset::Gb18030, "\x81\x30\x81\x30\\", "\x81\x30\x81\x30\\\\"}};
+  for (const auto& m : marks) {
+    for (std::size_t at = kCut - 4; at <= kCut + 1; ++at) {
+      SCOPED_TRACE(m.typed + " at " + std::to_string(at));
+      const std::string head(at, 'a');
+      const std::string tail(100, 'b');
+      ASSERT_EQ(ScriptEscaped(head + m.typed + tail, m.charset), head + m.written + tail);
+    }
+  }
+}
+
+// For a page whose charset is not known, the writer notes text that a
+// double-byte charset could read otherwise than it was escaped.
+TEST(ScriptWriter, NotesTextADoubleByteCharsetCouldMisread) {
+  struct Case {
+    std::string text;
+    bool misread;
+  };
+  const Case cases[] = {{"plain \"ASCII\" \\", false},
+                        {"caf\xE9 ok", false},
+                        {"\x95\\", true},
+                        {"\x95\"", true},
+                        {"esc \x1B$B", true},
+                        {"esc \x1B(B \x1B", false},
+                        {"\xE9 \"", false}};
+  struct Panes final : PaneSink {
+    void Put(std::string_view) override {}
+    void EndPane() override {}
+  } panes;
+  for (const auto& c : cases) {
+    ScriptWriter watching(panes, TextCharset::ByteWise, true);
+    watching.Slide(1, "S");
+    watching.Line({.Body = c.text});
+    EXPECT_EQ(watching.Misread(), c.misread) << c.text;
+    EXPECT_EQ(DoubleByteWouldMisread(c.text), c.misread) << c.text;
+    ScriptWriter sure(panes);
+    sure.Slide(1, c.text);
+    EXPECT_FALSE(sure.Misread());
+  }
+}

@@ -20,7 +20,9 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
+#include "builder/Encoding.h"
 #include "builder/LineSource.h"
+#include "builder/Placeholders.h"
 #include "builder/Presentation.h"
 #include "builder/SlidePass.h"
 #include "builder/SlideScript.h"
@@ -97,10 +99,15 @@ Lines TemplateLines(const Input& in, const std::string& title) {
 
 // The page around the slide script, line for line.
 void CheckPage(const Lines& page, const Lines& source, const Input& in) {
-  const SlideScript script = BuildSlideScript(source, {});
+  // Slide text is escaped for the charset the template declares.
+  const TextCharset charset = PageCharsetOf(JoinLines(SplitLines(in.templ))).Text;
+  const SlideScript script = BuildSlideScript(source, {}, charset);
   const std::string& title = script.Title;
-  Lines want = TemplateLines(in, title);
-  for (const auto& line : script.HeadingLines) want.push_back(ReplaceAll(line, "@TITLE@", title));
+  // Outside the pane strings a "</title" in the title is written "&lt;/title".
+  const std::string htmlTitle = TitleAsHtml(title);
+  Lines want = TemplateLines(in, htmlTitle);
+  for (const auto& line : script.HeadingLines)
+    want.push_back(ReplaceAll(line, "@TITLE@", htmlTitle));
   want.push_back("<table border=0><tr><td>");
   want.push_back("<div width=110 class=next onclick='bumpix()'><img src='next.jpg'></div>");
   want.push_back("</td><td>");
@@ -116,7 +123,7 @@ void CheckPage(const Lines& page, const Lines& source, const Input& in) {
   want.push_back(R"(<script type="text/javascript">)");
   FUZZ_CHECK(static_cast<int>(script.PaneLines.size()) == script.PaneCount);
   // Inside a slide's script string the title goes in escaped.
-  const std::string paneTitle = ScriptEscaped(title);
+  const std::string paneTitle = ScriptEscaped(title, charset);
   for (const auto& pane : script.PaneLines) want.push_back(ReplaceAll(pane, "@TITLE@", paneTitle));
   want.push_back("var ts = new tabstrip();");
   for (int k = 1; k <= script.PaneCount; ++k) {
