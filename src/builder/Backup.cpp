@@ -99,7 +99,8 @@ std::string BackupPath(const std::string& path) { return ChangeFileExt(path, ".B
 void RefuseForeignBackup(const std::string& path) {
   const std::string backup = BackupPath(path);
   if (!MayFollowLink(backup))
-    throw FileError::CannotCreate(path, "its backup " + backup + " is " + kForeignLink);
+    throw FileError::CannotCreate(path,
+                                  "its backup " + NameInMessage(backup) + " is " + kForeignLink);
 }
 
 OldPage::OldPage(const std::string& path) : path_(path), backup_(BackupPath(path)) {
@@ -183,6 +184,8 @@ std::string RecoverLeftovers(const std::string& path) {
     ::close(fd);
     return id;
   };
+  const std::string shownPath = NameInMessage(path);
+  const std::string shownBackup = NameInMessage(backup);
   std::string told;
   const auto tell = [&told](const std::string& line) { told += (told.empty() ? "" : "|") + line; };
   const std::optional<FileId> page = IdOf(path);
@@ -190,19 +193,21 @@ std::string RecoverLeftovers(const std::string& path) {
     const std::optional<FileId> id = leftover(file);
     if (!id) continue;
     const std::string full = folder + file;
+    const std::string shown = NameInMessage(full);
     if (page && *page == *id) {
       // Killed before the new page went in: the page is still the old one.
       if (::unlink(full.c_str()) == 0)
-        tell("Removed " + full + ", left by an interrupted build (" + path + " is unchanged)");
+        tell("Removed " + shown + ", left by an interrupted build (" + shownPath +
+             " is unchanged)");
     } else if (::rename(full.c_str(), backup.c_str()) == 0) {
-      tell("The old page that an interrupted build left as " + full + " is now " + backup);
+      tell("The old page that an interrupted build left as " + shown + " is now " + shownBackup);
     }
   }
   for (const std::string& file : unfinished) {
     if (!leftover(file)) continue;
     const std::string full = folder + file;
     if (::unlink(full.c_str()) == 0)
-      tell("Removed " + full + ", the unfinished page of an interrupted build");
+      tell("Removed " + NameInMessage(full) + ", the unfinished page of an interrupted build");
   }
   return told;
 }

@@ -16,8 +16,8 @@ std::string CommitPage(AtomicFile& page, const std::string& path, const FolderWa
       told = true;
       if (wait.Waiting)
         wait.Waiting("Waiting for another program writing in " +
-                     (folder.empty() ? std::string("the current folder") : folder) + " (at most " +
-                     seconds + ")");
+                     (folder.empty() ? std::string("the current folder") : NameInMessage(folder)) +
+                     " (at most " + seconds + ")");
     }
   });
   if (!lock.Held()) throw FileError::CannotCreate(path, FolderBusyFor(wait.Limit));
@@ -49,7 +49,8 @@ void RefuseOwnSource(const std::optional<FileId>& source, const std::string& pat
     throw FileError::CannotCreate(path, "it is the source file");
   const std::string backup = BackupPath(path);
   if (const auto old = IdOf(backup); old && *old == *source)
-    throw FileError::CannotCreate(path, "its backup " + backup + " is the source file");
+    throw FileError::CannotCreate(path,
+                                  "its backup " + NameInMessage(backup) + " is the source file");
 }
 
 }  // namespace glenvor

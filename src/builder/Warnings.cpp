@@ -20,14 +20,14 @@ std::string ShellWord(std::string path) {
 }  // namespace
 
 std::string BackupTroubleMessage(const std::string& path, const std::string& keptAs) {
-  std::string note = "Trouble making a backup for " + path;
-  if (!keptAs.empty()) note += "|The old page is kept as " + keptAs;
+  std::string note = "Trouble making a backup for " + NameInMessage(path);
+  if (!keptAs.empty()) note += "|The old page is kept as " + NameInMessage(keptAs);
   return note;
 }
 
 std::string NotUtf8Message(const std::string& sourcePath, std::size_t line) {
   std::string convert = "iconv -f latin1 -t utf-8";
-  if (!sourcePath.empty()) convert += " " + ShellWord(sourcePath) + " > new.txt";
+  if (!sourcePath.empty()) convert += " " + NameInMessage(ShellWord(sourcePath)) + " > new.txt";
   return "The text is not UTF-8 (first at line " + std::to_string(line) +
          "),|but the template declares the page UTF-8, so accented letters will show "
          "wrong.|Convert it with: " +

@@ -98,7 +98,7 @@ DialogLayout LayoutDialog(DialogKind kind, const std::string& message,
   DialogLayout out;
   out.Message = message;
   if (kind == dkInput) {
-    out.Caption = SplitOff(out.Message, "|");
+    out.Caption = MessageText(SplitOff(out.Message, "|"));
   } else if (const KindLook* look = LookOfKind(kind)) {
     out.Caption = look->Caption;
   }
@@ -112,7 +112,7 @@ DialogLayout LayoutDialog(DialogKind kind, const std::string& message,
 
   std::string rest = out.Message;
   while (!rest.empty()) {
-    std::string line = SplitOff(rest, "|");
+    std::string line = MessageText(SplitOff(rest, "|"));
     if (line.empty()) line = kEmptyLineSample;
     h += metrics.TextHeight(line);
     w = std::max(w, metrics.TextWidth(line));
@@ -177,7 +177,7 @@ PaintPlan PlanPaint(const std::string& message, int maxTextHeight, const DialogM
   int y = 5;
   std::string rest = message;
   while (!rest.empty()) {
-    const std::string line = SplitOff(rest, "|");
+    const std::string line = MessageText(SplitOff(rest, "|"));
     int lineWidth = 0;
     if (line.empty()) {
       y += rowHeight;

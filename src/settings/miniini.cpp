@@ -102,7 +102,8 @@ TMiniIni::TMiniIni(const SettingsFiles& files, const InfoCallback& showInfo) : f
     Load();
   } else {
     // Names the file that the first save makes.
-    if (showInfo) showInfo("Warning|The configuration file \"" + name() + "\" cannot be found");
+    if (showInfo)
+      showInfo("Warning|The configuration file \"" + NameInMessage(name()) + "\" cannot be found");
     Loaded = true;
     Changed = false;
   }

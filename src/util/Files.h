@@ -13,6 +13,8 @@
 #include <string_view>
 #include <utility>
 
+#include "util/TextUtil.h"
+
 namespace glenvor {
 
 // The core's one error: what went wrong with which file, in our words when
@@ -28,17 +30,18 @@ class FileError : public std::runtime_error {
 
   // "Cannot open file <path>", with our reason in brackets when given.
   static FileError CannotOpen(const std::string& path, int error = 0) {
-    return {Kind::Open, path, "Cannot open file " + path, error};
+    return {Kind::Open, path, "Cannot open file " + NameInMessage(path), error};
   }
   static FileError CannotOpen(const std::string& path, const std::string& reason) {
-    return {Kind::Open, path, "Cannot open file " + path + " (" + reason + ")", 0};
+    return {Kind::Open, path, "Cannot open file " + NameInMessage(path) + " (" + reason + ")", 0};
   }
   // "Cannot create file <path>", likewise.
   static FileError CannotCreate(const std::string& path, int error = 0) {
-    return {Kind::Create, path, "Cannot create file " + path, error};
+    return {Kind::Create, path, "Cannot create file " + NameInMessage(path), error};
   }
   static FileError CannotCreate(const std::string& path, const std::string& reason) {
-    return {Kind::Create, path, "Cannot create file " + path + " (" + reason + ")", 0};
+    return {Kind::Create, path, "Cannot create file " + NameInMessage(path) + " (" + reason + ")",
+            0};
   }
   // A message of another kind (such as a folder that cannot be watched).
   FileError(const std::string& message, int error) : FileError(Kind::Other, "", message, error) {}

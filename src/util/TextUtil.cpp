@@ -150,4 +150,18 @@ bool SameTextAscii(std::string_view a, std::string_view b) {
   return true;
 }
 
+std::string NameInMessage(std::string_view name) {
+  std::string text(name);
+  for (char& c : text)
+    if (c == '|') c = kNameBar;
+  return text;
+}
+
+std::string MessageText(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown)
+    if (c == kNameBar) c = '|';
+  return shown;
+}
+
 }  // namespace glenvor

@@ -43,6 +43,14 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 // Decimal text of an integer: "-" for negatives, no plus sign.
 std::string IntToStr(std::int64_t value);
 
+// A '|' separates the lines of a message. A file name put into a message
+// carries its own bars as kNameBar (NameInMessage), so that it is shown
+// whole; whatever shows a message splits it at '|' first and then turns
+// kNameBar back into '|' (MessageText).
+inline constexpr char kNameBar = '\x1f';
+std::string NameInMessage(std::string_view name);
+std::string MessageText(std::string_view text);
+
 // ASCII upper-casing; bytes above 127 are left alone.
 std::string UpperCaseAscii(std::string_view text);
 

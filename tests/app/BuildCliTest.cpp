@@ -178,6 +178,12 @@ TEST_F(BuildCli, PagesNotWrittenExitWithOne) {
   // A heading that runs out is only an alert: the page is written.
   r = Run({"heading.txt"});
   EXPECT_EQ(r.status, 0);
+
+  // A '|' in a name is no line break: the name is told whole.
+  fs::create_directory(dir_.Path("a|b.htm"));
+  Put("a|b.txt", kSource);
+  r = Run({"a|b.txt"});
+  EXPECT_EQ(r.err, "glenvor-build: a|b.txt: Cannot create file a|b.htm (Is a directory)\n");
 }
 
 TEST_F(BuildCli, UsageErrors) {

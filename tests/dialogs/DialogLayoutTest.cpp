@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dialogs/DialogLayout.h"
+#include "util/TextUtil.h"
 
 using namespace glenvor;
 
@@ -175,6 +176,19 @@ TEST(DialogLayout, PaintSkipsEmptyLinesAndMarksACutOnOne) {
   ASSERT_TRUE(cut.TooLong);
   EXPECT_EQ(cut.TooLongMark.X, 10);
   EXPECT_EQ(cut.TooLongMark.Y, 5);
+}
+
+// A file name's '|' is part of the name, not a line break.
+TEST(DialogLayout, ABarInAFileNameKeepsTheNameWhole) {
+  const std::string message = "Cannot create file " + NameInMessage("a|b.htm") + "|second";
+  const DialogLayout d = LayoutDialog(dkAlert, message, "OK", "", 0, kMetrics);
+  const PaintPlan plan = PlanPaint(d.Message, d.MaxTextHeight, kMetrics);
+  ASSERT_EQ(plan.Lines.size(), 2u);
+  EXPECT_EQ(plan.Lines[0].Text, "Cannot create file a|b.htm");
+  EXPECT_EQ(plan.Lines[1].Text, "second");
+  const DialogLayout input =
+      LayoutDialog(dkInput, NameInMessage("x|y") + "|prompt", "", "", 0, kMetrics);
+  EXPECT_EQ(input.Caption, "x|y");
 }
 
 // 1024 - 144 = 880 pixels, 110 characters of the fake font.

@@ -36,7 +36,7 @@ constexpr std::chrono::milliseconds kLongest(500);
 void Tell(const std::string& about, const std::string& message) {
   std::string text = "glenvor-build: ";
   if (!about.empty()) text += about + ": ";
-  text += ReplaceAll(message, "|", "\n");
+  text += MessageText(ReplaceAll(message, "|", "\n"));
   text += '\n';
   std::cerr << text << std::flush;
 }
@@ -256,11 +256,13 @@ class BuildSession {
     opened_[&job - jobs_.data()] = true;
     const std::optional<std::string> opener = FindProgram("xdg-open", PathList());
     if (!opener) {
-      Tell(job.Name, "cannot open " + job.PagePath + ": xdg-open is not on the PATH");
+      Tell(job.Name,
+           "cannot open " + NameInMessage(job.PagePath) + ": xdg-open is not on the PATH");
       return;
     }
     if (StartProgram({*opener, job.PagePath}) < 0)
-      Tell(job.Name, "cannot open " + job.PagePath + ": " + WithSystemReason(*opener, errno));
+      Tell(job.Name,
+           "cannot open " + NameInMessage(job.PagePath) + ": " + WithSystemReason(*opener, errno));
   }
 
   void Done(const std::string& status) {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "dialogs/qt/DialogQt.h"
+#include "util/TextUtil.h"
 #include "util/qt/QtConvert.h"
 
 namespace glenvor {
@@ -16,7 +17,7 @@ int SystemMessageBox(QWidget* owner, const std::string& message, const std::stri
   QMessageBox box(owner);
   box.setWindowTitle(ToDisplay(caption));
   box.setTextFormat(Qt::PlainText);
-  box.setText(ToDisplay(ReplaceAll(message, "|", "\n")));
+  box.setText(ToDisplay(MessageText(ReplaceAll(message, "|", "\n"))));
   switch (flags & 0xF0u) {
     case mbIconError:
       box.setIcon(QMessageBox::Critical);

@@ -9,6 +9,7 @@
 #include "dialogs/qt/MessageDialogBx.h"
 #include "dialogs/qt/NoteBox.h"
 #include "skin/qt/SkinQt.h"
+#include "util/TextUtil.h"
 #include "util/qt/QtConvert.h"
 
 namespace glenvor::qt {
@@ -26,7 +27,7 @@ MainServices DefaultMainServices() {
   s.ShowNote = [](const std::string& message) { glenvor::ShowNote(message); };
   s.ShowError = [](const std::string& message) {
     QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationDisplayName(),
-                          ShowBytes(message));
+                          ShowBytes(MessageText(message)));
   };
   s.Choose = [](const std::string& message, const std::string& first, const std::string& second) {
     return RunMessageDialog(dkChoice, message, first, second);
