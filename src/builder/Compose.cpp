@@ -10,13 +10,21 @@ namespace glenvor {
 bool Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
              const PresentationOptions& options, const std::string& delay,
              const BuilderCallbacks& callbacks, PageOut& out) {
+  // A stop is looked for at every line, the heading's too: a source may be
+  // all heading.
+  const auto mayStop = [&callbacks] {
+    if (callbacks.ProcessMessages) callbacks.ProcessMessages();
+  };
   SlideScript script;
   std::size_t headingLines = 0;
-  const bool separator =
-      ScanHeading(source, script, [&headingLines](std::string_view) { ++headingLines; });
+  const bool separator = ScanHeading(source, script, [&](std::string_view) {
+    mayStop();
+    ++headingLines;
+  });
   std::string_view line;
   if (script.Title.empty()) {
     while (source.Next(line)) {
+      mayStop();
       if (!line.empty()) {
         script.Title = line;
         break;
@@ -33,8 +41,10 @@ bool Compose(LookaheadSource& source, const std::string& styleText, const std::s
 
   source.Rewind();
   PutTemplate(out, styleText, templateText, options, delay, script.Title);
-  for (std::size_t i = 0; i < headingLines && source.Next(line); ++i)
+  for (std::size_t i = 0; i < headingLines && source.Next(line); ++i) {
+    mayStop();
     PutLine(out, line, script.Title);
+  }
   if (separator) source.Next(line);
   for (const std::string_view fixed : kNavigationStart) PutPlain(out, fixed);
   if (options.ShowAll)
@@ -46,7 +56,7 @@ bool Compose(LookaheadSource& source, const std::string& styleText, const std::s
   ScriptWriter writer(panes);
   SlidePass pass(script, writer);
   while (source.Next(line)) {
-    if (callbacks.ProcessMessages) callbacks.ProcessMessages();
+    mayStop();
     pass.Line(line);
   }
   pass.Close();

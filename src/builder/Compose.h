@@ -18,7 +18,7 @@ namespace glenvor {
 // the first slide's heading line), so that the page can then be written in
 // one go while the source is read again: nothing of the source is held,
 // however long its heading. `delay` is what AskDelay gave. Calls
-// ProcessMessages before each slide line. True when the heading ran out
+// ProcessMessages at each line of both readings, heading lines too. True when the heading ran out
 // (the caller tells kAllHeading). Throws what the source and `out` throw.
 bool Compose(LookaheadSource& source, const std::string& styleText, const std::string& templateText,
              const PresentationOptions& options, const std::string& delay,
