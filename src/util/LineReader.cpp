@@ -126,6 +126,8 @@ bool LineReader::Fill() {
   }
   rest_ = std::string_view(buffer_.get(), got);
   Saw(rest_);
+  // All there is to read is read: this reading saw the whole text.
+  if (limited_ && now_.Bytes >= limit_) now_.AtEnd = true;
   return true;
 }
 
@@ -189,10 +191,12 @@ bool LineReader::Changed() const {
     const auto same = [](const timespec& a, const timespec& b) {
       return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     };
-    // Grown past the end both readings stop at: what they read tells,
-    // through its hash, whether the text they saw changed.
-    const bool grownPastEnd =
-        limited_ && beganBefore_.Size == limitEnd_ && stamp.Size > beganBefore_.Size;
+    // Grown past the end both readings stop at, the reading before having
+    // read everything up to there: the hashes of what both read tell
+    // whether the text changed.
+    const bool grownPastEnd = limited_ && beganBefore_.Size == limitEnd_ &&
+                              stamp.Size > beganBefore_.Size && before_.AtEnd &&
+                              before_.Bytes == limit_;
     if (stamp.Inode != beganBefore_.Inode) return true;
     if (!grownPastEnd &&
         (stamp.Size != beganBefore_.Size || !same(stamp.Modified, beganBefore_.Modified) ||

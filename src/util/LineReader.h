@@ -86,8 +86,11 @@ class LineReader {
   void Restart();
   // For a regular file: the text this reading saw is not the text the
   // reading before it saw, or the file was written since that reading
-  // began (other than only grown past the end both readings stop at).
-  // False before a second reading and for a pipe.
+  // began. A file that only grew past the end both readings stop at has
+  // not changed when the reading before read all of it up to there and
+  // this one read the same bytes (the size and times alone cannot tell
+  // text added at the end from a longer text saved in place). False before
+  // a second reading and for a pipe.
   bool Changed() const;
 
  private:
