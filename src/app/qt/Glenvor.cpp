@@ -127,6 +127,7 @@ bool KeepStyleAtPixelSize() {
 // sends on purpose: a hangup, Ctrl+C, a quit and a terminate (a logout).
 constexpr int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 int endPipe[2] = {-1, -1};
+bool endAsked = false;  // one of them came: the window was asked to quit
 
 void OnEndSignal(int) {
   const int saved = errno;
@@ -149,6 +150,7 @@ void QuitOnEndSignals(glenvor::TfMain& window) {
     char bytes[16];
     while (::read(endPipe[0], bytes, sizeof bytes) > 0) {
     }
+    endAsked = true;
     window.bucancelClick();
   });
   struct sigaction action {};
@@ -247,5 +249,8 @@ int main(int argc, char** argv) {
   if (args.File) fMain->OpenStartFile(startFile);
   if (args.NewFolder && !OpenNewFolder(*fMain, *args.NewFolder)) return 1;
   fMain->show();
+  // Showing lets events run (the skin): a signal handled then closed the
+  // window before the loop that would end with it.
+  if (endAsked && (!fMain->isVisible() || fMain->close())) return 0;
   return QApplication::exec();
 }
