@@ -17,7 +17,7 @@ int pipeEnds[2] = {-1, -1};
 // How often a read or wait that began just before the signal is woken
 // again: the check before it saw no stop yet, and the signal found it not
 // yet waiting.
-constexpr suseconds_t kWakeEveryUs = 50 * 1000;
+constexpr suseconds_t kWakeEveryUs = 50'000;
 
 void OnInterrupt(int signal) {
   const int saved = errno;

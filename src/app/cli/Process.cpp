@@ -132,6 +132,7 @@ pid_t StartOwnedProgram(const std::vector<std::string>& argv, int outFd, int err
   // Everything the child needs is made before the fork: after it, only
   // calls that are safe there.
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<std::string> variables;
@@ -145,6 +146,7 @@ pid_t StartOwnedProgram(const std::vector<std::string>& argv, int outFd, int err
   }
   variables.insert(variables.end(), environment.begin(), environment.end());
   std::vector<char*> env;
+  env.reserve(variables.size() + 1);
   for (auto& v : variables) env.push_back(v.data());
   env.push_back(nullptr);
   const int nullIn = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
