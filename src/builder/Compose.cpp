@@ -12,13 +12,21 @@ namespace glenvor {
 Composed Compose(LookaheadSource& source, const std::string& styleText,
                  const std::string& templateText, const PresentationOptions& options,
                  const std::string& delay, const BuilderCallbacks& callbacks, PageOut& out) {
+  // A stop is looked for at every line, the heading's too: a source may be
+  // all heading.
+  const auto mayStop = [&callbacks] {
+    if (callbacks.ProcessMessages) callbacks.ProcessMessages();
+  };
   SlideScript script;
   std::size_t headingLines = 0;
-  const bool separator =
-      ScanHeading(source, script, [&headingLines](std::string_view) { ++headingLines; });
+  const bool separator = ScanHeading(source, script, [&](std::string_view) {
+    mayStop();
+    ++headingLines;
+  });
   std::string_view line;
   if (script.Title.empty()) {
     while (source.Next(line)) {
+      mayStop();
       if (!line.empty()) {
         script.Title = line;
         break;
@@ -42,7 +50,10 @@ Composed Compose(LookaheadSource& source, const std::string& styleText,
 
   source.Rewind();
   PutTemplate(out, styleText, templateText, options, delay, pageTitle);
-  for (std::size_t i = 0; i < headingLines && source.Next(line); ++i) PutLine(out, line, pageTitle);
+  for (std::size_t i = 0; i < headingLines && source.Next(line); ++i) {
+    mayStop();
+    PutLine(out, line, pageTitle);
+  }
   if (separator) source.Next(line);
   for (const std::string_view fixed : kNavigationStart) PutPlain(out, fixed);
   if (options.ShowAll)
@@ -57,7 +68,7 @@ Composed Compose(LookaheadSource& source, const std::string& styleText,
   ScriptWriter writer(panes, charset.Text, doubt);
   SlidePass pass(script, writer);
   while (source.Next(line)) {
-    if (callbacks.ProcessMessages) callbacks.ProcessMessages();
+    mayStop();
     pass.Line(line);
   }
   pass.Close();

@@ -26,8 +26,9 @@ struct Composed {
 // the first slide's heading line), so that the page can then be written in
 // one go while the source is read again: nothing of the source is held,
 // however long its heading. `delay` is what AskDelay gave. Slide text is
-// escaped for the charset the template declares. Calls ProcessMessages
-// before each slide line. Throws what the source and `out` throw.
+// escaped for the charset the template declares. Calls ProcessMessages at
+// each line of both readings, heading lines too. Throws what the source
+// and `out` throw.
 Composed Compose(LookaheadSource& source, const std::string& styleText,
                  const std::string& templateText, const PresentationOptions& options,
                  const std::string& delay, const BuilderCallbacks& callbacks, PageOut& out);

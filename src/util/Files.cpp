@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "util/Paths.h"
 
@@ -95,8 +96,28 @@ int WriteAll(int fd, std::string_view data) {
   return 0;
 }
 
+namespace {
+
+// What the StopReadsWhen held last asks; empty when none is held.
+std::function<bool()>& ReadStop() {
+  static std::function<bool()> requested;
+  return requested;
+}
+
+}  // namespace
+
+StopReadsWhen::StopReadsWhen(std::function<bool()> requested)
+    : before_(std::exchange(ReadStop(), std::move(requested))) {}
+
+StopReadsWhen::~StopReadsWhen() { ReadStop() = std::move(before_); }
+
 int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& got) {
+  const std::function<bool()>& stop = ReadStop();
   for (;;) {
+    if (stop && stop()) {
+      got = 0;
+      return EINTR;
+    }
     const ssize_t n = ::read(fd, buffer, size);
     if (n >= 0) {
       got = static_cast<std::size_t>(n);

@@ -86,9 +86,26 @@ std::string ReadFileBytes(const std::string& path);
 int WriteAll(int fd, std::string_view data);
 
 // Reads what is there, up to `size` bytes, going on after a read
-// interrupted by a signal; `got` is how much came (0 at the end of the
-// file). Returns 0, or the errno of the failed read.
+// interrupted by a signal unless a stop is asked for (StopReadsWhen); `got`
+// is how much came (0 at the end of the file). Returns 0, or the errno of
+// the failed read: EINTR for a stop.
 int ReadSome(int fd, char* buffer, std::size_t size, std::size_t& got);
+
+// While it is held, every ReadSome asks `requested` before it reads and
+// after a signal cut a read short, and reads nothing more once it says so:
+// a build that a user stops is not held up by a long file nor by a read
+// that waits (a stalled network mount), as the signal that asks for the
+// stop ends that wait. One at a time; they nest.
+class StopReadsWhen {
+ public:
+  explicit StopReadsWhen(std::function<bool()> requested);
+  ~StopReadsWhen();
+  StopReadsWhen(const StopReadsWhen&) = delete;
+  StopReadsWhen& operator=(const StopReadsWhen&) = delete;
+
+ private:
+  std::function<bool()> before_;
+};
 
 // A regular file (or a link to one) exists at path.
 bool FileExists(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -73,6 +74,15 @@ LineReader::LineReader(int fd, std::string name, std::size_t chunk)
       chunk_(chunk ? chunk : 1),
       buffer_(std::make_unique_for_overwrite<char[]>(chunk_)) {
   regular_ = TakeStamp(began_);
+  SetLimit();
+}
+
+void LineReader::SetLimit() {
+  // A file that tells no size (those of /proc) is read to its end.
+  const off_t at = regular_ && began_.Size > 0 ? ::lseek(fd_, 0, SEEK_CUR) : -1;
+  limited_ = at >= 0;
+  limit_ = limited_ && began_.Size > at ? static_cast<std::uint64_t>(began_.Size - at) : 0;
+  limitEnd_ = began_.Size;
 }
 
 bool LineReader::TakeStamp(Stamp& stamp) const {
@@ -98,8 +108,17 @@ void LineReader::Saw(std::string_view bytes) {
 
 bool LineReader::Fill() {
   if (now_.AtEnd) return false;
+  std::size_t want = chunk_;
+  if (limited_) {
+    const std::uint64_t left = limit_ - std::min(limit_, now_.Bytes);
+    if (left < want) want = static_cast<std::size_t>(left);
+    if (want == 0) {
+      now_.AtEnd = true;
+      return false;
+    }
+  }
   std::size_t got = 0;
-  if (const int error = ReadSome(fd_, buffer_.get(), chunk_, got))
+  if (const int error = ReadSome(fd_, buffer_.get(), want, got))
     throw FileError::CannotOpen(name_, error);
   if (got == 0) {
     now_.AtEnd = true;
@@ -107,6 +126,8 @@ bool LineReader::Fill() {
   }
   rest_ = std::string_view(buffer_.get(), got);
   Saw(rest_);
+  // All there is to read is read: this reading saw the whole text.
+  if (limited_ && now_.Bytes >= limit_) now_.AtEnd = true;
   return true;
 }
 
@@ -147,6 +168,8 @@ bool LineReader::Next(ByteBuffer& line) {
 }
 
 void LineReader::Restart() {
+  // A text found changed is read again as far as it goes now.
+  const bool newText = Changed();
   before_ = now_;
   beganBefore_ = began_;
   second_ = true;
@@ -157,6 +180,7 @@ void LineReader::Restart() {
   joined_.Clear();
   splitter_.Reset();
   regular_ = TakeStamp(began_) && regular_;
+  if (newText) SetLimit();
 }
 
 bool LineReader::Changed() const {
@@ -167,8 +191,16 @@ bool LineReader::Changed() const {
     const auto same = [](const timespec& a, const timespec& b) {
       return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     };
-    if (stamp.Size != beganBefore_.Size || stamp.Inode != beganBefore_.Inode ||
-        !same(stamp.Modified, beganBefore_.Modified) || !same(stamp.Changed, beganBefore_.Changed))
+    // Grown past the end both readings stop at, the reading before having
+    // read everything up to there: the hashes of what both read tell
+    // whether the text changed.
+    const bool grownPastEnd = limited_ && beganBefore_.Size == limitEnd_ &&
+                              stamp.Size > beganBefore_.Size && before_.AtEnd &&
+                              before_.Bytes == limit_;
+    if (stamp.Inode != beganBefore_.Inode) return true;
+    if (!grownPastEnd &&
+        (stamp.Size != beganBefore_.Size || !same(stamp.Modified, beganBefore_.Modified) ||
+         !same(stamp.Changed, beganBefore_.Changed)))
       return true;
   }
   if (!prefixSeen_) return now_.AtEnd;  // shorter than before

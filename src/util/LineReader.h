@@ -5,7 +5,9 @@
 // line takes stays close to its length. Each reading is remembered (how far
 // it went, a hash of what it read, and the file's size and times), so that
 // a caller reading a file twice can tell whether both readings saw the same
-// text.
+// text. A regular file is read no further than the size it had when the
+// reader began (or when a reading found the text changed), so a file that
+// grows without end (a log, `yes > talk.txt`) still has an end.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -84,7 +86,11 @@ class LineReader {
   void Restart();
   // For a regular file: the text this reading saw is not the text the
   // reading before it saw, or the file was written since that reading
-  // began. False before a second reading and for a pipe.
+  // began. A file that only grew past the end both readings stop at has
+  // not changed when the reading before read all of it up to there and
+  // this one read the same bytes (the size and times alone cannot tell
+  // text added at the end from a longer text saved in place). False before
+  // a second reading and for a pipe.
   bool Changed() const;
 
  private:
@@ -104,6 +110,9 @@ class LineReader {
   bool Fill();
   void Saw(std::string_view bytes);
   bool TakeStamp(Stamp& stamp) const;
+  // The end of the readings to come: the size the file has now (began_),
+  // from where the descriptor stands.
+  void SetLimit();
 
   int fd_;
   std::string name_;
@@ -121,6 +130,11 @@ class LineReader {
   bool regular_ = false;          // a regular file, whose stamp tells
   Stamp began_{};                 // when this reading began
   Stamp beganBefore_{};           // when the reading before it began
+  // For a regular file with a size: the bytes a reading takes at most
+  // (limit_), and the file's size when that was set (limitEnd_).
+  bool limited_ = false;
+  std::uint64_t limit_ = 0;
+  off_t limitEnd_ = 0;
 };
 
 }  // namespace glenvor

@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -345,44 +348,75 @@ TEST_F(BuildCli, OpenHandsEachPageToTheOpenerWithoutWaiting) {
             "glenvor-build: birds.txt: cannot open birds.htm: xdg-open is not on the PATH\n");
 }
 
+// Whether the process `pid` has ended, waited for through a pidfd (it need
+// not be this test's child): at most `limitMs`, 0 to look only.
+bool Ended(pid_t pid, int limitMs) {
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) return errno == ESRCH;
+  pollfd p{fd, POLLIN, 0};
+  const bool ended = ::poll(&p, 1, limitMs) == 1;
+  ::close(fd);
+  return ended;
+}
+
 // A signal that ends the program while the browser prints leaves neither a
-// PDF nor the browser's temporary file beside it; the page stays written.
-// Ctrl+C and SIGTERM stop the browser and unwind; a hangup ends the program
-// at once, and its handler removes the temporary file.
+// PDF nor the browser's temporary file beside it, nor anything of the
+// browser in the temporary folder; the page stays written. Every such
+// signal ends the browser and the helpers it started, before the program
+// ends; SIGKILL, which nothing can catch, still ends the browser.
 TEST_F(BuildCli, AnInterruptedPdfLeavesNoTemporaryFile) {
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL}) {
     SCOPED_TRACE(::strsignal(sig));
     const TempDir dir;
     dir.Put("style", kStyle);
     dir.Put("template", kTemplate);
     dir.Put("birds.txt", kSource);
-    // A browser that writes part of the PDF, says so (with its process id),
+    fs::create_directory(dir.Path("tmp"));
+    // A browser that writes part of the PDF and a file of its own in the
+    // temporary folder, starts a helper, says so (with both process ids),
     // then prints on until it is stopped.
     const Fifo printing(dir.Path("printing"));
     dir.Put("bin/chromium",
             "#!/bin/sh\n"
             "for a; do case $a in --print-to-pdf=*) printf part > \"${a#--print-to-pdf=}\";; esac; "
             "done\n"
-            "echo $$ > '" +
+            ": > \"${TMPDIR:-/tmp}/org.chromium.Chromium.glenvor-test\"\n"
+            "/bin/sleep 600 &\n"
+            "echo $$ $! > '" +
                 dir.Path("printing") +
                 "'\n"
-                "exec /bin/sleep 600\n");
+                "wait\n");
     ::chmod(dir.Path("bin/chromium").c_str(), 0755);
-    // A hangup's default action in place, even where the tests run under
-    // nohup: the temporary file's handler is installed only then.
+    // As a terminal's job: every signal's default action, no core file.
     StartedProgram program(GLENVOR_BUILD, {"--pdf", "birds.txt"}, dir.Path(),
-                           {"", {"PATH=" + dir.Path("bin")}}, [] { ::signal(SIGHUP, SIG_DFL); });
-    const std::string browser = printing.Read(32, '\n');
-    ASSERT_TRUE(!browser.empty() && browser.back() == '\n') << "the browser never began";
+                           {"", {"PATH=" + dir.Path("bin"), "TMPDIR=" + dir.Path("tmp")}}, [] {
+                             for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+                               ::signal(s, SIG_DFL);
+                             const rlimit noCore{0, 0};
+                             ::setrlimit(RLIMIT_CORE, &noCore);
+                           });
+    const std::string pids = printing.Read(64, '\n');
+    ASSERT_TRUE(!pids.empty() && pids.back() == '\n') << "the browser never began";
+    const pid_t browser = std::stoi(pids);
+    const pid_t helper = std::stoi(pids.substr(pids.find(' ') + 1));
     ::kill(program.Pid(), sig);
     const ProgramRun r = program.Finish(60);
     EXPECT_EQ(r.signal, sig) << r.err;
     EXPECT_EQ(r.out, "Done : birds.htm\n");
+    if (sig == SIGKILL) {
+      // The system ends the browser; its helpers are a real browser's to
+      // end, and what is left in the folders is for a later run to find.
+      EXPECT_TRUE(Ended(browser, 60000));
+      ::kill(helper, SIGKILL);
+      continue;
+    }
+    EXPECT_TRUE(Ended(browser, 0));
+    EXPECT_TRUE(Ended(helper, 0));
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"bin", "birds.htm", "birds.txt", "printing",
-                                                     "style", "template"}));
-    // The hangup leaves the browser to the terminal's own hangup; here it
-    // is ended by hand.
-    if (sig == SIGHUP) ::kill(std::stoi(browser), SIGKILL);
+                                                     "style", "template", "tmp"}));
+    EXPECT_TRUE(fs::is_empty(dir.Path("tmp")));
+    ::kill(browser, SIGKILL);
+    ::kill(helper, SIGKILL);
   }
 }
 

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -64,6 +70,52 @@ TEST(BuildPdf, EverySlideOfTheSampleTalkIsPrinted) {
     EXPECT_NE(text.out.find(heading), std::string::npos) << heading;
   // Nothing of the print is left behind.
   EXPECT_EQ(dir.Names(), names);
+}
+
+// The program's children, as the system lists them.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  std::vector<pid_t> children;
+  for (pid_t child = 0; list >> child;) children.push_back(child);
+  return children;
+}
+
+// A hangup while the browser prints ends the browser and every process it
+// started before the program ends by the hangup, and nothing of the browser
+// is left in the temporary folder; the page stays written.
+TEST(BuildPdf, AHangupWhileTheBrowserPrintsLeavesNothingOfIt) {
+  const TempDir dir;
+  fs::copy(GLENVOR_EXAMPLES, dir.Path("talk"));
+  fs::create_directory(dir.Path("tmp"));
+  StartedProgram program(GLENVOR_BUILD, {"--pdf", "Example.txt"}, dir.Path("talk"),
+                         {"", {"TMPDIR=" + dir.Path("tmp")}}, [] { ::signal(SIGHUP, SIG_DFL); });
+  // The browser is the program's one child; looked for every few
+  // milliseconds, as nothing tells when it starts.
+  pid_t browser = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!browser && std::chrono::steady_clock::now() < deadline) {
+    const std::vector<pid_t> children = ChildrenOf(program.Pid());
+    if (!children.empty()) browser = children.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_NE(browser, 0) << "the browser never began";
+  ::kill(program.Pid(), SIGHUP);
+  const ProgramRun r = program.Finish(120);
+  EXPECT_EQ(r.signal, SIGHUP) << r.err;
+  EXPECT_EQ(r.out, "Done : Example.htm\n");
+  // No process of the browser's group is left.
+  const bool left = ::kill(-browser, 0) == 0;
+  EXPECT_FALSE(left);
+  if (left) ::kill(-browser, SIGKILL);
+  EXPECT_TRUE(fs::is_empty(dir.Path("tmp")));
+  std::vector<std::string> want = {"Example.htm"}, names;
+  for (const auto& entry : fs::directory_iterator(GLENVOR_EXAMPLES))
+    want.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir.Path("talk")))
+    names.push_back(entry.path().filename().string());
+  std::sort(want.begin(), want.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, want);
 }
 
 }  // namespace

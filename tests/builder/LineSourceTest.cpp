@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace glenvor;
@@ -172,6 +173,69 @@ TEST(FileLineSource, NoticesAChangeBetweenTwoReadings) {
     }
   }
   std::remove(path.c_str());
+}
+
+// A file that grows while it is read (a log, `yes > talk.txt`) is read as
+// far as it went when the reading began, by every reading, so that it has
+// an end; when the first reading read all of that, text added after it is
+// no change. Only once a reading finds the text changed does the next go
+// as far as the file goes then.
+TEST(FileLineSource, ReadsNoFurtherThanTheSizeAtTheStart) {
+  const std::string path = TempPath();
+  for (const std::size_t chunk : {1u, 3u, 4096u}) {
+    SCOPED_TRACE("chunk " + std::to_string(chunk));
+    WriteFileBytes(path, "a\nbb\nccc\n");
+    FileLineSource source(path, chunk);
+    const auto append = [&path](const char* more) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::write(fd, more, std::strlen(more)), static_cast<ssize_t>(std::strlen(more)));
+      ::close(fd);
+    };
+    std::string_view line;
+    ASSERT_TRUE(source.Next(line));
+    append("written during the first reading\n");
+    EXPECT_EQ(ReadAll(source), (Lines{"bb", "ccc"}));
+    source.Rewind();
+    append("written between the readings\n");
+    EXPECT_EQ(ReadAll(source), (Lines{"a", "bb", "ccc"}));
+    EXPECT_FALSE(source.Changed());
+
+    // Changed within what was read: the next reading takes the file as it is.
+    WriteFileBytes(path, "a\nbX\nccc\nd\n");
+    source.Rewind();
+    EXPECT_EQ(ReadAll(source), (Lines{"a", "bX", "ccc"}));
+    EXPECT_TRUE(source.Changed());
+    source.Rewind();
+    EXPECT_EQ(ReadAll(source), (Lines{"a", "bX", "ccc", "d"}));
+  }
+  std::remove(path.c_str());
+}
+
+// A stop asked for ends the reading of a file at its next read: no more
+// lines, and the error of an interrupted read; once the stop is let go,
+// files read as before.
+TEST(FileLineSource, AStopEndsTheReading) {
+  const std::string path = TempPath();
+  WriteFileBytes(path, "a\nbb\nccc\n");
+  bool stop = false;
+  {
+    const StopReadsWhen stopped([&stop] { return stop; });
+    FileLineSource source(path, 3);
+    std::string_view line;
+    ASSERT_TRUE(source.Next(line));
+    stop = true;
+    try {
+      while (source.Next(line)) ADD_FAILURE() << "read after the stop: " << line;
+      ADD_FAILURE() << "the reading ended as if the file did";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.Errno(), EINTR);
+    }
+    EXPECT_THROW(ReadFileBytes(path), FileError);
+  }
+  FileLineSource source(path, 3);
+  EXPECT_EQ(ReadAll(source), (Lines{"a", "bb", "ccc"}));
+  EXPECT_EQ(ReadFileBytes(path), "a\nbb\nccc\n");
 }
 
 // A descriptor reads again from where the reading began when it is a file;

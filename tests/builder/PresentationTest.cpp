@@ -879,6 +879,44 @@ TEST_F(BuildPresentationTest, ASourceThatChangesWhileItIsRead) {
   }
 }
 
+// A source that is all heading (no separator line) is looked at for a stop
+// at each line from the first, as the slides are: a stop asked for at once
+// ends the build before it has read on, and no page is written.
+TEST_F(BuildPresentationTest, AStopIsLookedForInTheHeadingToo) {
+  PutSideFiles();
+  Lines heading;
+  for (int i = 0; i < 1000; ++i) heading.push_back("a heading line " + std::to_string(i));
+  // Counts the lines handed out.
+  class Counted final : public LineSource {
+   public:
+    explicit Counted(const Lines& lines) : in_(lines) {}
+    bool Next(std::string_view& line) override {
+      if (!in_.Next(line)) return false;
+      ++count;
+      return true;
+    }
+    void Rewind() override { in_.Rewind(); }
+    std::size_t count = 0;
+
+   private:
+    LinesSource in_;
+  };
+  struct Stopped {};
+  Counted source(heading);
+  std::size_t readWhenAsked = 0;
+  BuilderCallbacks callbacks = recorder_.Callbacks();
+  callbacks.ProcessMessages = [&] {
+    readWhenAsked = source.count;
+    throw Stopped{};
+  };
+  PresentationRequest request;
+  request.OutputPath = "deck.htm";
+  EXPECT_THROW(BuildPresentation(source, request, callbacks), Stopped);
+  // The lookahead of a few lines only.
+  EXPECT_LT(readWhenAsked, 10u);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
 TEST_F(BuildPresentationTest, ANameWithALineBreakBuildsButIsNotRemembered) {
   PutSideFiles();
   PresentationRequest request;

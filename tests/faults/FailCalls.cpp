@@ -15,16 +15,32 @@
 //                           SIGNAL just before, or right after, the first
 //                           rename onto a path ending in SUFFIX, as a user
 //                           or the system might at that instant
+//   STALL_READ=SUFFIX:K     from the K-th read (from 1) of files whose path
+//                           ends in SUFFIX on, a read hangs as on a stalled
+//                           network mount: it says "read stalled" on
+//                           standard error, waits until a signal is handled
+//                           and fails with EINTR (a signal that ends the
+//                           program ends it there)
+//   GROW_ON_READ=SUFFIX     each read of a file whose path ends in SUFFIX
+//                           that gets bytes appends twice as many to the
+//                           file (16 MB at most), as a file written without
+//                           end (`yes > talk.txt`)
+//   FAIL_INOTIFY_WATCH=ERRNO
+//                           every inotify_add_watch fails with ERRNO
 
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -91,6 +107,97 @@ int OpenWith(const char* name, const char* path, int flags, va_list args) {
 }
 
 }  // namespace
+
+// The reads that stall, grow or fail: functions of their own, apart from
+// the links and renames above.
+namespace {
+
+// The path an open descriptor stands for ("" when it cannot be told).
+std::string_view PathOf(int fd, char (&buffer)[4096]) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = ::readlink(link, buffer, sizeof buffer - 1);
+  if (n <= 0) return {};
+  buffer[n] = '\0';
+  return {buffer, static_cast<std::size_t>(n)};
+}
+
+bool PathEndsWith(int fd, std::string_view suffix) {
+  char buffer[4096];
+  const std::string_view path = PathOf(fd, buffer);
+  return !suffix.empty() && path.size() >= suffix.size() &&
+         path.substr(path.size() - suffix.size()) == suffix;
+}
+
+// Reads of the files STALL_READ names so far.
+int stallCount = 0;
+
+bool Stalls(int fd) {
+  const char* rule = std::getenv("STALL_READ");
+  if (!rule) return false;
+  const char* colon = std::strrchr(rule, ':');
+  if (!colon) return false;
+  if (!PathEndsWith(fd, std::string_view(rule, static_cast<std::size_t>(colon - rule))))
+    return false;
+  return ++stallCount >= std::atoi(colon + 1);
+}
+
+// Waits, as a read on a stalled mount does, until a signal is handled.
+ssize_t Stall() {
+  static const char kSaid[] = "read stalled\n";
+  if (::write(STDERR_FILENO, kSaid, sizeof kSaid - 1) < 0) {
+    // Only the test's cue.
+  }
+  sigset_t mask;
+  ::sigprocmask(SIG_SETMASK, nullptr, &mask);
+  ::sigsuspend(&mask);
+  errno = EINTR;
+  return -1;
+}
+
+std::size_t grownBy = 0;
+
+void Grow(int fd, ssize_t got) {
+  const char* suffix = std::getenv("GROW_ON_READ");
+  if (got <= 0 || !suffix || !PathEndsWith(fd, suffix)) return;
+  constexpr std::size_t kMost = std::size_t{16} << 20;
+  char buffer[4096];
+  const std::string_view path = PathOf(fd, buffer);
+  const int out = Next<int (*)(const char*, int, ...)>("open")(std::string(path).c_str(),
+                                                               O_WRONLY | O_APPEND | O_CLOEXEC, 0);
+  if (out < 0) return;
+  static const char kLine[] = "a line written after the build began\r\n";
+  for (std::size_t left = 2 * static_cast<std::size_t>(got); left > 0 && grownBy < kMost;) {
+    const std::size_t n = std::min(left, sizeof kLine - 1);
+    if (::write(out, kLine, n) != static_cast<ssize_t>(n)) break;
+    left -= n;
+    grownBy += n;
+  }
+  ::close(out);
+}
+
+}  // namespace
+
+extern "C" {
+
+ssize_t read(int fd, void* buffer, size_t size) {
+  if (Stalls(fd)) return Stall();
+  const ssize_t got = Next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, size);
+  Grow(fd, got);
+  return got;
+}
+
+ssize_t __read_chk(int fd, void* buffer, size_t size, size_t) { return read(fd, buffer, size); }
+
+int inotify_add_watch(int fd, const char* path, uint32_t mask) {
+  if (const char* error = std::getenv("FAIL_INOTIFY_WATCH")) {
+    errno = std::atoi(error);
+    return -1;
+  }
+  return Next<int (*)(int, const char*, uint32_t)>("inotify_add_watch")(fd, path, mask);
+}
+
+}  // extern "C"
 
 extern "C" {
 

@@ -1226,3 +1226,175 @@ TEST(SharedSettings, TwoHundredPairsOfSavesAtOnceLoseNothing) {
 }
 
 }  // namespace
+
+// Stops: every signal that ends a program by default, sent while a read
+// stalls (as on a hung network mount, made by the shim) in each step of a
+// build, ends glenvor-build by that signal with every file as it was, or as
+// the builds finished before it left them (their options saved); a source
+// that grows while it is read still has an end; and the limits of the
+// system are told as failures.
+namespace {
+
+const std::string kStalled = "read stalled\n";
+// What the row's folder holds after a.txt's page: its options stored.
+const std::string kSettingsWithA = kSettings + OptionsOf("a", false, false);
+// Stands for a.txt's page in `changed`.
+const std::string kAPage = "\x01 the page of a.txt";
+
+struct StopRow {
+  const char* what;
+  std::vector<std::string> args = {"talk.txt"};
+  std::vector<std::string> env = {};  // for the shim
+  int sendAtStall = 0;                // sent once the program's read stalled
+  rlim_t fileLimit = 0;               // with SIGXFSZ's default action in place
+  // What comes out.
+  int status = -1;
+  int signal = 0;
+  std::string out = "";
+  std::string err = "";  // checked where no signal is sent
+  std::map<std::string, std::string> changed = {};
+  bool sourceGrows = false;  // talk.txt begins as it was and is longer
+};
+
+// Two sources with the settings stored: a.txt's page is made, talk.txt's
+// read stalls when `signal` comes.
+StopRow SecondSourceStalls(const char* what, int signal) {
+  return {.what = what,
+          .args = {"--settings", "s.conf", "a.txt", "talk.txt"},
+          .env = Failing("STALL_READ=talk.txt:1"),
+          .sendAtStall = signal,
+          .signal = signal,
+          .out = "Done : a.htm\n",
+          .changed = {{"a.htm", kAPage}, {"s.conf", kSettingsWithA}}};
+}
+
+const std::vector<StopRow>& StopRows() {
+  static const std::vector<StopRow> rows = {
+      SecondSourceStalls("a hangup while a read of the source stalls", SIGHUP),
+      SecondSourceStalls("Ctrl+C while a read of the source stalls", SIGINT),
+      SecondSourceStalls("a quit signal while a read of the source stalls", SIGQUIT),
+      SecondSourceStalls("SIGTERM while a read of the source stalls", SIGTERM),
+      {.what = "Ctrl+C while a read of the style stalls",
+       .env = Failing("STALL_READ=style:1"),
+       .sendAtStall = SIGINT,
+       .signal = SIGINT},
+      {.what = "SIGTERM while a read of the template stalls",
+       .env = Failing("STALL_READ=template:1"),
+       .sendAtStall = SIGTERM,
+       .signal = SIGTERM},
+      // The first reading took the whole source: the second, which writes
+      // the page, stalls.
+      {.what = "Ctrl+C while the page is written and its source stalls",
+       .env = Failing("STALL_READ=talk.txt:2"),
+       .sendAtStall = SIGINT,
+       .signal = SIGINT},
+      // --watch ends on a hangup or a quit as on Ctrl+C: its status tells
+      // whether every page was written.
+      {.what = "a hangup while a read of --watch's first build stalls",
+       .args = {"--watch", "talk.txt"},
+       .env = Failing("STALL_READ=talk.txt:1"),
+       .sendAtStall = SIGHUP,
+       .status = 1},
+      {.what = "a quit signal while a read of --watch's first build stalls",
+       .args = {"--watch", "talk.txt"},
+       .env = Failing("STALL_READ=talk.txt:1"),
+       .sendAtStall = SIGQUIT,
+       .status = 1},
+      // Written to as it is read, the source is read as far as it went when
+      // the build began: the page is that text's.
+      {.what = "a source that grows while it is read",
+       .env = Failing("GROW_ON_READ=talk.txt"),
+       .status = 0,
+       .out = "Done : talk.htm\n",
+       .changed = {{"talk.htm", kNewPage}, {"talk.BAK", kOldPage}},
+       .sourceGrows = true},
+      {.what = "a file size limit below the page's size",
+       .fileLimit = 4096,
+       .status = 1,
+       .err = "glenvor-build: talk.txt: Cannot create file talk.htm (File too large)\n"},
+      {.what = "the system's limit of watched folders reached",
+       .args = {"--watch", "talk.txt"},
+       .env = Failing("FAIL_INOTIFY_WATCH=" + std::to_string(ENOSPC)),
+       .status = 1,
+       .err = "glenvor-build: Cannot watch folder . (the system's limit of watched folders is "
+              "reached: fs.inotify.max_user_watches)\n"},
+  };
+  return rows;
+}
+
+void RunStop(const StopRow& row) {
+  const TempDir dir;
+  const std::string talk = Talk(200);
+  dir.Put("talk.txt", talk);
+  dir.Put("a.txt", Talk(20));
+  dir.Put("style", kStyle);
+  dir.Put("template", kTemplate);
+  dir.Put("talk.htm", kOldPage);
+  dir.Put("talk.BAK", kOlderPage);
+  dir.Put("s.conf", kSettings);
+  const Snapshot before = Take(dir.Path());
+  std::map<std::string, std::string> pages = {{kNewPage, PageOf(dir.Path(), {"talk.txt"})},
+                                              {kAPage, PageOf(dir.Path(), {"a.txt"})}};
+
+  const rlim_t fileLimit = row.fileLimit;
+  StartedProgram program(GLENVOR_BUILD, row.args, dir.Path(), {.input = "", .env = row.env},
+                         [fileLimit] {
+                           // As a terminal's job: every signal's default
+                           // action; no core file for a quit.
+                           for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ})
+                             ::signal(s, SIG_DFL);
+                           const rlimit noCore{0, 0};
+                           ::setrlimit(RLIMIT_CORE, &noCore);
+                           if (fileLimit) {
+                             const rlimit limit{fileLimit, fileLimit};
+                             ::setrlimit(RLIMIT_FSIZE, &limit);
+                           }
+                         });
+  if (row.sendAtStall) {
+    WaitForErr(program, kStalled);
+    ::kill(program.Pid(), row.sendAtStall);
+  }
+  const ProgramRun r = program.Finish(120);
+  ASSERT_FALSE(r.timedOut) << "still running after the time allowed: " << r.err;
+  EXPECT_EQ(r.status, row.status) << r.err;
+  EXPECT_EQ(r.signal, row.signal) << r.err;
+  EXPECT_EQ(r.out, row.out);
+  if (!row.sendAtStall) {
+    EXPECT_EQ(r.err, row.err);
+  }
+
+  Snapshot after = Take(dir.Path());
+  Snapshot want = before;
+  for (const auto& [name, bytes] : row.changed)
+    want[name] = Entry{'f', 0, pages.count(bytes) ? pages[bytes] : bytes};
+  if (row.sourceGrows) {
+    ASSERT_TRUE(after.count("talk.txt"));
+    const std::string& grown = after["talk.txt"].bytes;
+    EXPECT_GT(grown.size(), talk.size());
+    EXPECT_EQ(grown.substr(0, talk.size()), talk);
+    after["talk.txt"] = want["talk.txt"];
+  }
+  std::vector<std::string> wantNames, afterNames;
+  for (const auto& [name, e] : want) wantNames.push_back(name);
+  for (const auto& [name, e] : after) afterNames.push_back(name);
+  EXPECT_EQ(afterNames, wantNames);
+  for (const auto& [name, e] : want) {
+    if (!after.count(name)) continue;
+    EXPECT_TRUE(after[name].bytes == e.bytes) << name << " holds\n"
+                                              << Shown(after[name].bytes) << "\nnot\n"
+                                              << Shown(e.bytes);
+  }
+}
+
+std::string StopRowName(const ::testing::TestParamInfo<std::size_t>& row) {
+  return CamelCase(StopRows()[row.param].what);
+}
+
+class Stops : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(Stops, EndAsTheyShould) { RunStop(StopRows()[GetParam()]); }
+
+INSTANTIATE_TEST_SUITE_P(Rows, Stops, ::testing::Range(std::size_t{0}, StopRows().size()),
+                         StopRowName);
+
+}  // namespace

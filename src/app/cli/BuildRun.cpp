@@ -166,11 +166,15 @@ class BuildSession {
   // The page of one source, then its PDF; true when everything asked for
   // was written.
   bool BuildOne(const Job& job) {
+    // A read that waits (a stalled mount) or a long file gives way to a
+    // stop; the settings saved after it read as usual.
+    const StopReadsWhen stop(InterruptRequested);
     std::unique_ptr<FileLineSource> lines;
     try {
       lines = job.FromStdin() ? std::make_unique<FileLineSource>(STDIN_FILENO, job.Name)
                               : std::make_unique<FileLineSource>(job.Source);
     } catch (const FileError& error) {
+      if (InterruptRequested()) throw Interrupted{};
       Tell(job.Name, error.WithSystemReason());
       return false;
     }

@@ -103,14 +103,20 @@ void PrintToPdf(const std::string& browser, const std::string& pagePath, const s
   // What the browser says goes to a file of its own, told only on failure.
   const std::string log = profile.Path() + "/browser.log";
   std::FILE* logFile = std::fopen(log.c_str(), "w");
-  const pid_t pid =
-      StartProgram(BrowserCommand(browser, FileUrl(page), tempAbsolute, profile.Path() + "/profile",
-                                  ::geteuid() == 0),
-                   logFile ? ::fileno(logFile) : -1, logFile ? ::fileno(logFile) : -1);
+  // The browser's own temporary files go into the scratch folder too, so
+  // that nothing of it is left in the temporary folder however it ends.
+  const std::string browserTemp = profile.Path() + "/tmp";
+  ::mkdir(browserTemp.c_str(), 0700);
+  const pid_t pid = StartOwnedProgram(BrowserCommand(browser, FileUrl(page), tempAbsolute,
+                                                     profile.Path() + "/profile", ::geteuid() == 0),
+                                      logFile ? ::fileno(logFile) : -1,
+                                      logFile ? ::fileno(logFile) : -1, {"TMPDIR=" + browserTemp});
+  const int startError = errno;
   if (logFile) std::fclose(logFile);
-  if (pid < 0) throw FileError::CannotCreate(pdfPath, browser + ": " + std::strerror(errno));
+  if (pid < 0) throw FileError::CannotCreate(pdfPath, browser + ": " + std::strerror(startError));
 
-  const std::optional<int> status = WaitProgram(pid, timeoutMs);
+  // The browser and every helper it started have ended when this returns.
+  const std::optional<int> status = WaitOwnedProgram(pid, timeoutMs);
   struct stat st {};
   const bool made = ::stat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
   std::optional<std::string> failure;

@@ -32,9 +32,12 @@ inline constexpr int kPrintTimeoutMs = 120 * 1000;
 
 // Prints the page at `pagePath` to `pdfPath`, replacing that file whole
 // (a temporary file beside it is renamed over it) or leaving it as it was.
-// A browser still at work after `timeoutMs`, or at an interrupt, is
-// stopped (WaitProgram). The temporary file is removed on every failure,
-// and by the handlers of TempRegistration when a signal ends the program.
+// The browser runs as an owned program (StartOwnedProgram): still at work
+// after `timeoutMs`, or at an interrupt, it is killed at once with its
+// helpers, and it dies with this program. Its profile and its own
+// temporary files (TMPDIR) are in a scratch folder removed once it has
+// ended. The temporary PDF is removed on every failure, and by the
+// handlers of TempRegistration when a signal ends the program.
 // Throws FileError "Cannot create file <pdfPath> (<reason>)" when it failed.
 void PrintToPdf(const std::string& browser, const std::string& pagePath, const std::string& pdfPath,
                 int timeoutMs = kPrintTimeoutMs);

@@ -30,6 +30,21 @@ pid_t StartProgram(const std::vector<std::string>& argv, int outFd = -1, int err
 // `graceMs`, killed (SIGKILL).
 std::optional<int> WaitProgram(pid_t pid, int timeoutMs, int graceMs = 3000);
 
+// Starts argv[0] as StartProgram does, as a program that ends with this
+// one: the leader of a process group of its own, which WaitOwnedProgram
+// ends and waits for whole, and killed (SIGKILL) by the system should this
+// program end first, even by SIGKILL. `environment` ("NAME=value") is put
+// over this program's variables.
+pid_t StartOwnedProgram(const std::vector<std::string>& argv, int outFd, int errFd,
+                        const std::vector<std::string>& environment);
+
+// The exit status of the owned program `pid` once it ends; -1 when a signal
+// ended it. At an interrupt, or after `timeoutMs`, it is killed at once:
+// nothing then. Either way, whatever is left of its process group (helpers
+// it started) is killed, and the call returns only once every process of
+// the group has ended, so none of them writes anything afterwards.
+std::optional<int> WaitOwnedProgram(pid_t pid, int timeoutMs);
+
 // Collects children that ended meanwhile, without waiting.
 void ReapPrograms();
 

@@ -97,6 +97,12 @@ std::set<int> Debounce::Take() {
 
 FolderWatcher::FolderWatcher(const WatchList& list) : list_(list) {
   fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  // The system's limits named, as the system's words do not tell which.
+  if (fd_ < 0 && errno == EMFILE)
+    throw FileError(
+        "Cannot watch files (the system's limit of watching programs is reached: "
+        "fs.inotify.max_user_instances)",
+        0);
   if (fd_ < 0) throw FileError("Cannot watch files", errno);
   std::error_code ec;
   start_ = std::filesystem::current_path(ec).string();
@@ -109,6 +115,11 @@ FolderWatcher::FolderWatcher(const WatchList& list) : list_(list) {
     if (wd < 0) {
       const int error = errno;
       ::close(fd_);
+      if (error == ENOSPC)
+        throw FileError("Cannot watch folder " + folder +
+                            " (the system's limit of watched folders is reached: "
+                            "fs.inotify.max_user_watches)",
+                        0);
       throw FileError("Cannot watch folder " + folder, error);
     }
     wanted_.push_back({folder, path, wd});

@@ -10,7 +10,10 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSocketNotifier>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +32,9 @@
 #include "util/Paths.h"
 #include "util/Version.h"
 #include "util/qt/QtConvert.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,6 +123,43 @@ bool KeepStyleAtPixelSize() {
   return true;
 }
 
+// The signals that end a program by default and that a user or the system
+// sends on purpose: a hangup, Ctrl+C, a quit and a terminate (a logout).
+constexpr int kEndSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+int endPipe[2] = {-1, -1};
+bool endAsked = false;  // one of them came: the window was asked to quit
+
+void OnEndSignal(int) {
+  const int saved = errno;
+  const char byte = 1;
+  if (::write(endPipe[1], &byte, 1) < 0) {
+    // Full: a byte is waiting already.
+  }
+  errno = saved;
+}
+
+// Each of those signals ends the window as Quit does, through the event
+// loop: a build under way stops, and the settings are saved. The handler
+// only writes to a pipe that the loop watches. Installed before anything
+// registers a temporary file, so that no handler of those ends the program
+// first.
+void QuitOnEndSignals(glenvor::TfMain& window) {
+  if (::pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(endPipe[0], QSocketNotifier::Read, &window);
+  QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
+    char bytes[16];
+    while (::read(endPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    endAsked = true;
+    window.bucancelClick();
+  });
+  struct sigaction action {};
+  action.sa_handler = OnEndSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : kEndSignals) ::sigaction(signal, &action, nullptr);
+}
+
 // --new-folder: the sample copied into the folder (relative to the start
 // folder; ~/Glenvor when none is given) and opened in the window.
 bool OpenNewFolder(glenvor::TfMain& window, const std::string& given) {
@@ -153,6 +196,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A page larger than the file size limit is a failed write, told as
+  // any other, not the end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<char*> qtArgs = QtArguments(argc, argv);
   const bool fontDpiSet = KeepStyleAtPixelSize();
   const std::optional<std::string> scaleVariable = LimitScale(qtArgs);
@@ -199,8 +245,12 @@ int main(int argc, char** argv) {
                           glenvor::qt::ShowBytes(e.what()));
     return 1;
   }
+  QuitOnEndSignals(*fMain);
   if (args.File) fMain->OpenStartFile(startFile);
   if (args.NewFolder && !OpenNewFolder(*fMain, *args.NewFolder)) return 1;
   fMain->show();
+  // Showing lets events run (the skin): a signal handled then closed the
+  // window before the loop that would end with it.
+  if (endAsked && (!fMain->isVisible() || fMain->close())) return 0;
   return QApplication::exec();
 }

@@ -546,8 +546,22 @@ void TfMain::buCreateClick() {
 
   BuildResult result;
   try {
+    // The style and the template are read with a stop too: events run
+    // between the pieces of a large one, and Quit ends the reading (not
+    // again from events run here).
+    bool inReadStop = false;
+    const StopReadsWhen readStop([this, &inReadStop] {
+      if (!inReadStop) {
+        inReadStop = true;
+        qt::ProcessMessages();
+        inReadStop = false;
+      }
+      return quitDuringBuild_;
+    });
     BufferLineSource lines(*bytes);
     result = BuildPresentation(lines, request, callbacks);
+    // A read given up for Quit failed the build: the stop it was.
+    if (quitDuringBuild_) throw BuildStopped{};
   } catch (const BuildStopped&) {
     building_ = false;
     quitDuringBuild_ = false;

@@ -815,6 +815,48 @@ TEST_F(MainWindowTest, QuitWhileWaitingForTheFolderStopsTheBuild) {
       std::none_of(calls_.begin(), calls_.end(), [](const Call& c) { return c.kind == "error"; }));
 }
 
+// Quit while a large style is read stops the reading there: events run
+// between its pieces, and the build ends with every file as it was.
+TEST_F(MainWindowTest, QuitWhileTheStyleIsReadStopsTheBuild) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("birds.txt", kSource);
+  Write("birds.htm", "old page");
+  // 128 MB without a line break, taking no room on the disk.
+  ASSERT_EQ(::truncate(Path("style").c_str(), off_t{128} << 20), 0);
+  TfMain& w = Start();
+  Pick("birds.txt");
+  // Whether this process has the style open: the build is reading it.
+  const std::string style = fs::canonical(Path("style")).string();
+  const auto readingTheStyle = [&] {
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec))
+      if (fs::read_symlink(fd.path(), ec).string() == style) return true;
+    return false;
+  };
+  bool pressed = false;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    if (!readingTheStyle()) return;
+    look.stop();
+    pressed = true;
+    QTest::mouseClick(w.bucancel, Qt::LeftButton);
+  });
+  look.start(0);
+  QTest::mouseClick(w.buCreate, Qt::LeftButton);
+  look.stop();
+
+  EXPECT_TRUE(pressed) << "no events ran while the style was read";
+  EXPECT_FALSE(w.isVisible());
+  EXPECT_EQ(ReadFileBytes(Path("birds.htm")), "old page");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(root_)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"birds.htm", "birds.txt", "style", "template"}));
+  EXPECT_TRUE(
+      std::none_of(calls_.begin(), calls_.end(), [](const Call& c) { return c.kind == "error"; }));
+}
+
 TEST_F(MainWindowTest, APickDuringCreateDoesNotReachTheBuild) {
   WriteSideFiles();
   WriteSettings("");
