@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -66,6 +67,8 @@ class Embedding : public ::testing::Test {
     other_.Put("out.png", kPng);
     ASSERT_EQ(::symlink(other_.Path("out.png").c_str(), talk_.Path("out.png").c_str()), 0);
     ASSERT_EQ(::symlink("pics/a.png", talk_.Path("link.png").c_str()), 0);
+    // Read, it would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(talk_.Path("pics/pipe.png").c_str(), 0600), 0);
   }
 
   // One HTML text, taken in from the talk's folder.
@@ -133,6 +136,7 @@ TEST_F(Embedding, LeavesWhatItCannotTakeInWithANote) {
       {".hidden/h.png", "a hidden file"},
       {"secret.txt", "not a picture, style sheet or font"},
       {"pics", "not a picture, style sheet or font"},
+      {"pics/pipe.png", "not a regular file"},
   };
   for (const auto& c : cases) {
     const std::string tag = std::string("<img src=\"") + c.ref + "\">";
