@@ -46,7 +46,7 @@ _glenvor_build() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--show-all --no-show-all --auto --no-auto
       --tab-colour --slide-colour --settings --style --template --output -o
-      --output-dir --watch --open --pdf --pdf= --browser --quiet -q --version
+      --output-dir --embed --watch --open --pdf --pdf= --browser --quiet -q --version
       --help -h --' -- "$cur")
     [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
     return

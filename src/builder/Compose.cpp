@@ -1,5 +1,8 @@
 #include "builder/Compose.h"
 
+#include <optional>
+
+#include "builder/Embed.h"
 #include "builder/Encoding.h"
 #include "builder/PageFrame.h"
 #include "builder/Placeholders.h"
@@ -9,14 +12,49 @@
 
 namespace glenvor {
 
+namespace {
+
+// Counts what passes on to the page, for the note on a large page.
+class CountingOut final : public PageOut {
+ public:
+  explicit CountingOut(PageOut& out) : out_(out) {}
+  void Append(std::string_view piece) override {
+    bytes_ += piece.size();
+    out_.Append(piece);
+  }
+  void EndLine() override {
+    bytes_ += 2;
+    out_.EndLine();
+  }
+  std::size_t Bytes() const { return bytes_; }
+
+ private:
+  PageOut& out_;
+  std::size_t bytes_ = 0;
+};
+
+}  // namespace
+
 Composed Compose(LookaheadSource& source, const std::string& styleText,
                  const std::string& templateText, const PresentationOptions& options,
-                 const std::string& delay, const BuilderCallbacks& callbacks, PageOut& out) {
+                 const std::string& delay, const BuilderCallbacks& callbacks, PageOut& pageOut,
+                 const std::optional<std::string>& embedFrom) {
+  // Without embedding the page goes straight on, as it always has.
+  std::optional<Embedder> embed;
+  if (embedFrom) embed.emplace(*embedFrom);
+  CountingOut counted(pageOut);
+  PageOut& out = embed ? static_cast<PageOut&>(counted) : pageOut;
+  // Where each of the page's HTML streams stands.
+  HtmlIn templateIn = HtmlIn::Text;
+  HtmlIn headingIn = HtmlIn::Text;
+  HtmlIn slidesIn = HtmlIn::Text;
+  std::string taken;
   // A stop is looked for at every line, the heading's too: a source may be
   // all heading.
   const auto mayStop = [&callbacks] {
     if (callbacks.ProcessMessages) callbacks.ProcessMessages();
   };
+
   SlideScript script;
   std::size_t headingLines = 0;
   const bool separator = ScanHeading(source, script, [&](std::string_view) {
@@ -49,15 +87,32 @@ Composed Compose(LookaheadSource& source, const std::string& styleText,
   const std::string& pageTitle = htmlTitle.empty() ? script.Title : htmlTitle;
 
   source.Rewind();
-  PutTemplate(out, styleText, templateText, options, delay, pageTitle);
+  if (embed) {
+    PutTemplate(out, embed->Css(styleText, *embedFrom),
+                embed->Html(templateText, templateIn, "\r\n"), options, delay, pageTitle);
+  } else {
+    PutTemplate(out, styleText, templateText, options, delay, pageTitle);
+  }
   for (std::size_t i = 0; i < headingLines && source.Next(line); ++i) {
     mayStop();
+    if (embed) {
+      taken = embed->Html(line, headingIn, "\r\n");
+      line = taken;
+    }
     PutLine(out, line, pageTitle);
   }
   if (separator) source.Next(line);
-  for (const std::string_view fixed : kNavigationStart) PutPlain(out, fixed);
+  // The buttons' pictures are the talk's too.
+  const auto putFixed = [&](std::string_view fixed) {
+    HtmlIn in = HtmlIn::Text;
+    if (embed)
+      PutPlain(out, embed->Html(fixed, in, ""));
+    else
+      PutPlain(out, fixed);
+  };
+  for (const std::string_view fixed : kNavigationStart) putFixed(fixed);
   if (options.ShowAll)
-    for (const std::string_view fixed : kShowAllButton) PutPlain(out, fixed);
+    for (const std::string_view fixed : kShowAllButton) putFixed(fixed);
   for (const std::string_view fixed : kScriptStart) PutPlain(out, fixed);
 
   // Every slide's script line goes out as it is made.
@@ -69,6 +124,12 @@ Composed Compose(LookaheadSource& source, const std::string& styleText,
   SlidePass pass(script, writer);
   while (source.Next(line)) {
     mayStop();
+    // Taken in before the escaping, which then applies to what came in. A
+    // style sheet's lines are joined by blanks: a slide is one line.
+    if (embed) {
+      taken = embed->Html(line, slidesIn, " ");
+      line = taken;
+    }
     pass.Line(line);
   }
   pass.Close();
@@ -82,6 +143,11 @@ Composed Compose(LookaheadSource& source, const std::string& styleText,
   if (charset.Doubt == CharsetDoubt::Stateful ||
       (doubt && (writer.Misread() || DoubleByteWouldMisread(script.Title))))
     composed.CharsetNote = CharsetWarning(charset);
+  if (embed) {
+    composed.EmbedNotes = embed->Notes();
+    if (counted.Bytes() > kLargeEmbeddedPage)
+      composed.EmbedNotes.push_back(LargePageWarning(counted.Bytes()));
+  }
   return composed;
 }
 

@@ -29,6 +29,7 @@ void TellComposed(const Composed& composed, const BuilderCallbacks& callbacks) {
   if (!callbacks.ShowAlert) return;
   if (composed.HeadingRanOut) callbacks.ShowAlert(kAllHeading);
   if (!composed.CharsetNote.empty()) callbacks.ShowAlert(composed.CharsetNote);
+  for (const std::string& note : composed.EmbedNotes) callbacks.ShowAlert(note);
 }
 
 }  // namespace
@@ -117,8 +118,8 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
     const std::string delay = AskDelay(options, callbacks);
     if (!toFile) {
       DescriptorOut out(request.OutputDescriptor, outputPath);
-      const Composed composed =
-          Compose(source, styleText, templateText, options, delay, callbacks, out);
+      const Composed composed = Compose(source, styleText, templateText, options, delay, callbacks,
+                                        out, request.EmbedFrom);
       // Already on its way: a page of no version cannot be taken back.
       if (source.Changed()) ThrowChanged(source);
       TellComposed(composed, callbacks);
@@ -128,8 +129,8 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
         AtomicFile page(outputPath);
         page.Check();  // a page that cannot be written is not composed
         FileOut out(page);
-        const Composed composed =
-            Compose(source, styleText, templateText, options, delay, callbacks, out);
+        const Composed composed = Compose(source, styleText, templateText, options, delay,
+                                          callbacks, out, request.EmbedFrom);
         // The two readings must have seen one text (an editor may save in
         // place meanwhile): otherwise the page is made again from the
         // text as it is now, a few times at most.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "builder/FileOptions.h"
@@ -49,6 +50,9 @@ struct PresentationRequest {
   int OutputDescriptor = -1;
   // How long the page waits for other programs writing in its folder.
   std::chrono::milliseconds FolderWait = kFolderWait;
+  // When set, the page takes in the files it loads from this folder (the
+  // talk's; "" for the current directory), so that it works alone.
+  std::optional<std::string> EmbedFrom;
 };
 
 enum class BuildOutcome { NotEnoughText, Done, Failure };

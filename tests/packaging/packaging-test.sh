@@ -90,6 +90,7 @@ case $step in
       "glenvor-build --out|--output --output-dir"
       "glenvor-build --o|--open --output --output-dir"
       "glenvor-build --pd|--pdf --pdf="
+      "glenvor-build --em|--embed"
       "glenvor-build |--odd.txt notes style talk.txt"
       "glenvor-build --pdf=|--odd.txt notes style talk.txt"
       "glenvor-build --pdf=t|talk.txt"

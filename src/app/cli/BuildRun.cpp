@@ -62,6 +62,14 @@ std::string SettingsPathArgument(const std::string& file) {
   return FolderOf(file) + "./" + ExtractFileName(file);
 }
 
+// The talk's folder, which an embedding page takes its files from: the
+// source's; for standard input the page's, or the current directory when
+// the page goes to standard output.
+std::string EmbedFolder(const Job& job) {
+  if (!job.FromStdin()) return FolderOf(job.Source);
+  return job.ToStdout() ? std::string() : FolderOf(job.PagePath);
+}
+
 class BuildSession {
  public:
   BuildSession(const CommandLine& cl, std::vector<Job> jobs)
@@ -189,6 +197,7 @@ class BuildSession {
     request.Settings = settings_.get();
     request.StylePath = cl_.StylePath;
     request.TemplatePath = cl_.TemplatePath;
+    if (cl_.Embed) request.EmbedFrom = EmbedFolder(job);
 
     BuilderCallbacks callbacks;
     const auto tell = [&job](const std::string& m) { Tell(job.Name, m); };

@@ -43,6 +43,10 @@ const char* const kUsage =
     "                         page to standard output, without a backup\n"
     "  --output-dir DIR       each page goes into DIR under its source's name\n"
     "                         with .htm ('stdin.htm' for standard input)\n"
+    "  --embed                the page carries the pictures, style sheets and\n"
+    "                         fonts it loads from the source's folder, so it\n"
+    "                         works alone; what cannot be taken in is named in\n"
+    "                         a warning and left as it is\n"
     "\n"
     "More:\n"
     "  --watch                after the first build, build a page again when its\n"
@@ -98,7 +102,7 @@ struct Switch {
 constexpr Switch kSwitches[] = {
     {"--help", "-h", &CommandLine::Help},    {"--version", nullptr, &CommandLine::Version},
     {"--quiet", "-q", &CommandLine::Quiet},  {"--watch", nullptr, &CommandLine::Watch},
-    {"--open", nullptr, &CommandLine::Open},
+    {"--open", nullptr, &CommandLine::Open}, {"--embed", nullptr, &CommandLine::Embed},
 };
 
 // A file as it resolves now, for telling whether two names mean one file.

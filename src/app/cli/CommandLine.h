@@ -40,6 +40,7 @@ struct CommandLine {
   std::optional<std::string> OutputDir;  // --output-dir
   bool Watch = false;
   bool Open = false;
+  bool Embed = false;
   bool Pdf = false;
   std::optional<std::string> PdfFile;  // --pdf=FILE
   std::optional<std::string> Browser;

@@ -25,6 +25,7 @@ std::string Describe(const CommandLine& cl) {
   if (cl.OutputDir) d += " dir=" + *cl.OutputDir;
   if (cl.Watch) d += " watch";
   if (cl.Open) d += " open";
+  if (cl.Embed) d += " embed";
   if (cl.Pdf) d += " pdf" + (cl.PdfFile ? "=" + *cl.PdfFile : "");
   if (cl.Browser) d += " browser=" + *cl.Browser;
   if (cl.Quiet) d += " quiet";
@@ -53,6 +54,8 @@ TEST(CommandLine, ReadsTheOptions) {
        "style=style template=template pdf=x.pdf browser=/opt/b sources: a.txt"},
       {{"--watch", "--open", "-q", "a.txt", "b.txt"},
        "style=style template=template watch open quiet sources: a.txt b.txt"},
+      {{"--embed", "-", "-o", "p.htm"},
+       "style=style template=template output=p.htm embed sources: -"},
       {{"--quiet", "--", "-o", "-"}, "style=style template=template quiet sources: -o -"},
       {{"--version"}, "style=style template=template version sources:"},
   };
@@ -70,6 +73,7 @@ TEST(CommandLine, UsageErrors) {
       {{"-o", "", "a.txt"}, "-o needs a file name"},
       {{"--pdf=", "a.txt"}, "--pdf needs a file name"},
       {{"--watch=1", "a.txt"}, "--watch takes no value"},
+      {{"--embed=yes", "a.txt"}, "--embed takes no value"},
       {{"-x", "a.txt"}, "unknown option -x"},
       {{"-", "-"}, "standard input ('-') can be read only once"},
       {{"-o", "x.htm", "--output-dir", "d", "a.txt"}, "-o and --output-dir exclude each other"},
