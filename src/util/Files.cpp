@@ -18,8 +18,6 @@ namespace glenvor {
 
 namespace {
 
-// `st` describes what stands at the path, when that is known; `error` is
-// the errno of a failure.
 // Whether the current folder has been removed (a process may go on
 // working in it; its files are then gone with it).
 bool CurrentFolderRemoved() {
@@ -27,6 +25,8 @@ bool CurrentFolderRemoved() {
   return ::stat(".", &st) == 0 && st.st_nlink == 0;
 }
 
+// `st` describes what stands at the path, when that is known; `error` is
+// the errno of a failure.
 [[noreturn]] void Refuse(const std::string& path, const struct stat* st, int error) {
   if (st && S_ISDIR(st->st_mode)) throw FileError::CannotOpen(path, EISDIR);
   if (st && !S_ISREG(st->st_mode)) throw FileError::CannotOpen(path, kNotRegularFile);
