@@ -36,6 +36,7 @@
 #include "ui/StartFile.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/QtCallbacks.h"
+#include "ui/qt/ShownPlace.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/System.h"
@@ -706,10 +707,18 @@ void TfMain::ProcessMessages() { qt::ProcessMessages(); }
 // ---------------------------------------------------------------- bounds
 
 // Where the window system cannot tell the window's place (Wayland), the
-// place last set stands, so quitting keeps the stored one.
+// place last set stands, so quitting keeps the stored one. On X the server
+// is asked, as Qt's own idea can be a window manager's passing place; once
+// the X window is gone (the release after the close), the last answer
+// stands.
 bool TfMain::TellsPlaces() const { return !services_.TellsPlaces || services_.TellsPlaces(); }
-std::int32_t TfMain::Left() const { return TellsPlaces() ? x() : placed_.x(); }
-std::int32_t TfMain::Top() const { return TellsPlaces() ? y() : placed_.y(); }
+QPoint TfMain::Place() const {
+  if (!TellsPlaces()) return placed_;
+  if (const std::optional<QPoint> shown = qt::ShownPlace(*this)) shown_ = shown;
+  return shown_.value_or(pos());
+}
+std::int32_t TfMain::Left() const { return Place().x(); }
+std::int32_t TfMain::Top() const { return Place().y(); }
 std::int32_t TfMain::Width() const { return width(); }
 std::int32_t TfMain::Height() const { return height(); }
 void TfMain::SetLeft(std::int32_t v) {

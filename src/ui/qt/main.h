@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -206,6 +207,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   bool destroyed_ = false;
   QPoint placed_{10, 122};  // the place last set, for Left and Top
   bool TellsPlaces() const;
+  QPoint Place() const;                  // where the window stands, for Left and Top
+  mutable std::optional<QPoint> shown_;  // where the X server last said it stood
   // What was last drawn on the window's own surface; none is plain white.
   QImage canvas_;
 };
