@@ -697,7 +697,7 @@ void TfMain::DrawPicture(const QImage& picture) {
 
 void TfMain::PaintDesktop() {
   const QImage desktop =
-      services_.DesktopPicture ? services_.DesktopPicture(this, geometry()) : QImage();
+      services_.DesktopPicture ? services_.DesktopPicture(this, QRect(Place(), size())) : QImage();
   canvas_ = qt::WorkingPicture(desktop, size());
   repaint();
 }
