@@ -187,7 +187,9 @@ void FolderPanel::TellPick(const QString& state) {
   for (int i = 0; i < flb_->count(); ++i) {
     QListWidgetItem* item = flb_->item(i);
     const QString now = item == picked ? told : QString();
-    if (item->data(Qt::AccessibleDescriptionRole).toString() == now) continue;
+    // The picked entry tells it every time: a file picked again (Return or
+    // a click on it) is read again.
+    if (item != picked && item->data(Qt::AccessibleDescriptionRole).toString() == now) continue;
     item->setData(Qt::AccessibleDescriptionRole, now);
     QAccessibleEvent changed(flb_, QAccessible::DescriptionChanged);
     changed.setChild(i);

@@ -35,7 +35,8 @@ class FolderPanel : public QObject {
   // Tells assistive technology the pick and `state` ("Create is ready"):
   // the picked entry's description and the file list's say "<name>
   // picked, <state>", and a screen reader reads out the change on the
-  // focused entry. Empty `state`, or no pick: nothing is told.
+  // focused entry, also a change to the same words (a pick again). Empty
+  // `state`, or no pick: nothing is told.
   void TellPick(const QString& state);
 
  signals:

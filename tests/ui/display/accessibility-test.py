@@ -288,6 +288,11 @@ try:
         wait_for("the first file reported as the focus", focused_entry("Text files", "birds.txt"))
         key(how)
         wait_for(f"the pick by {how} told", told("birds.txt", ready.format("birds.txt")))
+    # Return on the file picked picks it again (it may have been edited),
+    # and tells so again.
+    events.clear()
+    key("Return")
+    wait_for("the pick again told", told("birds.txt", ready.format("birds.txt")))
     print("ok: the lists report their entry, and a pick is told on the picked file")
 
     # ---- the toggles
