@@ -224,7 +224,7 @@ try:
                       and box.description.startswith("Text file") and box)
     do(find(second, "push button", "Continue"), "Press")
     wait_for("the help messages gone", lambda: not find(the_app(), "dialog"))
-    print("ok: the alert and the help messages expose their lines")
+    print("ok: the alert and the help messages say their message once, whole")
     write("style", ".t{color:#@TCLR@}\r\n")
 
     window = wait_for("the main window", lambda: find(the_app(), "filler", "Glenvor"))
@@ -354,7 +354,8 @@ try:
     wait_for("the page after the delay prompt", lambda: os.path.exists(page))
     wait_for("the focus back on Create after the prompt",
              lambda: states(create).contains(pyatspi.STATE_FOCUSED))
-    print("ok: Create tells its result on the focused button; the delay field is named")
+    print("ok: Create tells its result on the focused button; the delay prompt is said once,"
+          " as its field's name")
 
     do(find(window, "push button", "Quit"), "Press")
     proc.wait(timeout=60)
