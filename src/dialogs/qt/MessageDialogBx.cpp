@@ -1,5 +1,7 @@
 #include "dialogs/qt/MessageDialogBx.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -47,8 +49,8 @@ class QtDialogMetrics : public DialogMetrics {
   QScreen* screen_;
 };
 
-// A line of the message for assistive technology: it stands where the line
-// is drawn and draws nothing itself, so the window looks as it did.
+// A line of the message where it is drawn; it draws nothing itself, so the
+// window looks as it did.
 class SilentLabel : public QLabel {
  public:
   SilentLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
@@ -59,6 +61,55 @@ class SilentLabel : public QLabel {
  protected:
   void paintEvent(QPaintEvent*) override {}
 };
+
+// The dialog to assistive technology, without the labels of its lines: a
+// screen reader reads the labels of a dialog as it opens, but skips the
+// short ones, and then reads the description too, so the message came
+// twice, the first time with lines missing. The message is said once, as
+// the description (a prompt as its field's name).
+class MessageAccessible : public QAccessibleWidget {
+ public:
+  explicit MessageAccessible(QWidget* dialog) : QAccessibleWidget(dialog, QAccessible::Dialog) {}
+  int childCount() const override { return int(Children().size()); }
+  QAccessibleInterface* child(int index) const override {
+    const QList<QWidget*> children = Children();
+    if (index < 0 || index >= children.size()) return nullptr;
+    return QAccessible::queryAccessibleInterface(children[index]);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (!child) return -1;
+    return int(Children().indexOf(qobject_cast<QWidget*>(child->object())));
+  }
+
+ private:
+  // The child widgets Qt would list, less the lines.
+  QList<QWidget*> Children() const {
+    QList<QWidget*> children;
+    for (QObject* o : widget()->children()) {
+      auto* w = qobject_cast<QWidget*>(o);
+      if (w && !w->isWindow() && !dynamic_cast<SilentLabel*>(w)) children.push_back(w);
+    }
+    return children;
+  }
+};
+
+QAccessibleInterface* DialogAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String(TfMessageDialogBx::staticMetaObject.className()))
+    return new MessageAccessible(static_cast<QWidget*>(object));
+  return nullptr;
+}
+
+// Installs the dialog's accessible interface once, and gives back `parent`:
+// called before the dialog is made, since Qt keeps the first interface it
+// makes for an object, and making the buttons may ask for the dialog's.
+QWidget* WithDialogAccessible(QWidget* parent) {
+  static const bool installed = [] {
+    QAccessible::installFactory(DialogAccessible);
+    return true;
+  }();
+  (void)installed;
+  return parent;
+}
 
 // `origin`: where the layout's client area starts in the window (below a
 // title the dialog draws itself).
@@ -91,8 +142,9 @@ TfMessageDialogBx::TfMessageDialogBx(QWidget* parent)
     : TfMessageDialogBx(parent, qt::DialogDrawsOwnFrame()) {}
 
 TfMessageDialogBx::TfMessageDialogBx(QWidget* parent, bool drawsOwnFrame)
-    : QDialog(parent, drawsOwnFrame ? Qt::Dialog | Qt::FramelessWindowHint
-                                    : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QDialog(WithDialogAccessible(parent),
+              drawsOwnFrame ? Qt::Dialog | Qt::FramelessWindowHint
+                            : Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       bu1(new QPushButton(this)),
       bu2(new QPushButton(this)),
       buHelp(new QPushButton(QStringLiteral("Help"), this)),
@@ -204,10 +256,9 @@ void TfMessageDialogBx::ExposeText() {
     textLabels_.push_back(label);
     lines.push_back(text);
   }
-  // Qt has no "described by" relation to the labels: the description says
-  // the whole message, so it is read out with the dialog.
-  setAccessibleDescription(lines.join('\n'));
-  // The typed answer's box is named by its prompt.
+  // Said once: the whole message as the description, read out with the
+  // dialog; a prompt only as the name of the box it asks to fill.
+  setAccessibleDescription(Kind == dkInput ? QString() : lines.join('\n'));
   eb->setAccessibleName(Kind == dkInput ? lines.join(' ') : QString());
 }
 

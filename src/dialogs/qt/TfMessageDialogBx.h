@@ -56,9 +56,10 @@ class TfMessageDialogBx : public QDialog {
   double ReferenceDate = 0.0;
   std::int32_t MaxTextHeight = 0;
 
-  // The message's lines as assistive technology reads them: one label per
-  // line drawn (the window paints the text itself; the labels paint
-  // nothing), and all of them as the window's description.
+  // The message's lines: one label per line drawn, where it is drawn (the
+  // window paints the text itself; the labels paint nothing). Assistive
+  // technology does not see them: it reads the whole message once, as the
+  // window's description, or a prompt as the name of the box to fill.
   QList<QWidget*> TextLabels() const { return textLabels_; }
 
   // Where today's date and the locale's decimal separator come from.
@@ -121,8 +122,8 @@ class TfMessageDialogBx : public QDialog {
   // Where the whole window would stand centred, at its present size.
   QRect CentredFrame() const;
   void WatchFrame();
-  // Puts the lines of the current message where assistive technology finds
-  // them.
+  // Puts the lines of the current message where they are drawn, and the
+  // message (or the prompt) where assistive technology reads it.
   void ExposeText();
   bool HasOwnTitle() const { return origin_.y() > 0; }
   QRect TitleRect() const;

@@ -1,12 +1,15 @@
 #include "ui/qt/FolderPanel.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
 
 #include "ui/qt/Controls.h"
@@ -60,6 +63,10 @@ FolderPanel::FolderPanel(QComboBox* dcb, QListWidget* dlb, QListWidget* flb)
   // A click on the file already picked picks it again; a click on another
   // file is picked by the selection.
   flb_->viewport()->installEventFilter(this);
+  // The lists' focus (ReportCurrentEntry), and Return on a file, which
+  // picks it as Return on a folder opens it.
+  flb_->installEventFilter(this);
+  dlb_->installEventFilter(this);
   connect(flb_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     if (item && item == reclicked_) emit picked();
     reclicked_ = nullptr;
@@ -106,6 +113,9 @@ void FolderPanel::SyncDrive() {
   }
   const QSignalBlocker quiet(dcb_);
   dcb_->setCurrentIndex(best);
+  // The combo box's name is its entry, which screen readers pass over for
+  // its label: the entry is said as the description.
+  dcb_->setAccessibleDescription(best < 0 ? QString() : "Current: " + dcb_->currentText());
 }
 
 void FolderPanel::FillDirectoryList() {
@@ -129,6 +139,7 @@ void FolderPanel::FillFileList() {
   // Refilling the list is no pick: the picked file stays as it is.
   const QSignalBlocker quiet(flb_);
   flb_->clear();
+  flb_->setAccessibleDescription(QString());
   fileListFolder_ = directory_;
   // The list cuts a long name at its edge; the tooltip shows it whole.
   for (const std::string& name : ListTextFiles(directory_))
@@ -169,7 +180,47 @@ std::string FolderPanel::PickedPath() const {
   return JoinPath(fileListFolder_, Bytes(selected.front()->data(Qt::UserRole)));
 }
 
+void FolderPanel::TellPick(const QString& state) {
+  const QList<QListWidgetItem*> selected = flb_->selectedItems();
+  QListWidgetItem* picked = state.isEmpty() || selected.isEmpty() ? nullptr : selected.front();
+  const QString told = picked ? picked->text() + " picked, " + state : QString();
+  for (int i = 0; i < flb_->count(); ++i) {
+    QListWidgetItem* item = flb_->item(i);
+    const QString now = item == picked ? told : QString();
+    // The picked entry tells it every time: a file picked again (Return or
+    // a click on it) is read again.
+    if (item != picked && item->data(Qt::AccessibleDescriptionRole).toString() == now) continue;
+    item->setData(Qt::AccessibleDescriptionRole, now);
+    QAccessibleEvent changed(flb_, QAccessible::DescriptionChanged);
+    changed.setChild(i);
+    QAccessible::updateAccessibility(&changed);
+  }
+  if (flb_->accessibleDescription() != told) flb_->setAccessibleDescription(told);
+}
+
+void FolderPanel::ReportCurrentEntry(QListWidget* list) {
+  // After the list's own report, which follows its focus-in.
+  QTimer::singleShot(0, list, [list] {
+    if (!list->hasFocus() || list->currentRow() < 0) return;
+    QAccessibleEvent focus(list, QAccessible::Focus);
+    focus.setChild(list->currentRow());
+    QAccessible::updateAccessibility(&focus);
+  });
+}
+
 bool FolderPanel::eventFilter(QObject* watched, QEvent* e) {
+  if ((watched == flb_ || watched == dlb_) && e->type() == QEvent::FocusIn)
+    ReportCurrentEntry(static_cast<QListWidget*>(watched));
+  if (watched == flb_ && e->type() == QEvent::KeyPress && IsEnterKey(static_cast<QKeyEvent*>(e))) {
+    QListWidgetItem* item = flb_->currentItem();
+    if (item && !static_cast<QKeyEvent*>(e)->isAutoRepeat()) {
+      if (item->isSelected())
+        emit picked();  // again: it may have been edited since
+      else
+        item->setSelected(true);
+    }
+    return true;
+  }
   if (watched == flb_->viewport() && e->type() == QEvent::MouseButtonPress) {
     const auto* press = static_cast<QMouseEvent*>(e);
     QListWidgetItem* item = flb_->itemAt(press->position().toPoint());

@@ -6,6 +6,7 @@
 // fills them and answers their events.
 
 #include <QObject>
+#include <QString>
 #include <string>
 
 class QComboBox;
@@ -31,6 +32,12 @@ class FolderPanel : public QObject {
   bool SelectFile(const std::string& fileName);
   // The file list's selected entry as a full path; empty when none is.
   std::string PickedPath() const;
+  // Tells assistive technology the pick and `state` ("Create is ready"):
+  // the picked entry's description and the file list's say "<name>
+  // picked, <state>", and a screen reader reads out the change on the
+  // focused entry, also a change to the same words (a pick again). Empty
+  // `state`, or no pick: nothing is told.
+  void TellPick(const QString& state);
 
  signals:
   // The file list's selection changed, or its picked file was clicked
@@ -47,6 +54,10 @@ class FolderPanel : public QObject {
   void FillFileList();
   void OpenDirectoryItem();
   void ChooseDrive(int index);
+  // Reports `list`'s current entry as the focus, once the list has it: Qt
+  // reports the list itself, after the entry, so a screen reader said
+  // neither the file nor the folder the list stands on.
+  void ReportCurrentEntry(QListWidget* list);
 
   QComboBox* dcb_;    // mounted file systems, drives dlb
   QListWidget* dlb_;  // the open folder, its ancestors and subfolders

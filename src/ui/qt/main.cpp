@@ -413,6 +413,7 @@ void TfMain::ClearPick() {
   buCreate->setText("Create");
   buCreate->setToolTip(QString());
   buCreate->setAccessibleName(QString());
+  folders_->TellPick(QString());
 }
 
 void TfMain::flbClick() {
@@ -494,7 +495,13 @@ void TfMain::EndLoad() {
   waitCursor_ = false;
 }
 
-void TfMain::EnableCreate() { buCreate->setEnabled(pick_.Picked() && !pick_.Reading()); }
+void TfMain::EnableCreate() {
+  buCreate->setEnabled(pick_.Picked() && !pick_.Reading());
+  // Said on the file list: the pick is heard where it was made.
+  folders_->TellPick(!pick_.Picked()   ? QString()
+                     : pick_.Reading() ? QString("reading it")
+                                       : QString("Create is ready"));
+}
 
 void TfMain::SetCreateCaption(const std::string& word) {
   QStyleOptionButton option;

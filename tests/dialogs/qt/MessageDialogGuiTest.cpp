@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -284,6 +285,51 @@ TEST_F(MessageDialogGui, TheMessageIsThereForScreenReadersWithoutAPixelChanged) 
   EXPECT_EQ(prompt.eb->accessibleName(), "Delay in seconds between slides");
   EXPECT_EQ(texts(prompt), QStringList{"Delay in seconds between slides"});
   EXPECT_EQ(alert.eb->accessibleName(), "");
+}
+
+// A screen reader hears a message once and whole: the labels of the lines
+// are out of the dialog's accessible children (a reader read the longer
+// ones, then the description again), and a prompt is only its field's name.
+TEST_F(MessageDialogGui, AScreenReaderHearsTheMessageOnceAndWhole) {
+  struct Case {
+    DialogKind kind;
+    std::string message;
+    QString description, fieldName;
+  };
+  for (const Case& c : {
+           Case{dkAlert, "A necessary file is missing||style", "A necessary file is missing\nstyle",
+                ""},
+           Case{dkInformation, "One|two", "One\ntwo", ""},
+           Case{dkInput, "Delay|Delay in seconds between slides", "",
+                "Delay in seconds between slides"},
+       }) {
+    SCOPED_TRACE(c.message);
+    TfMessageDialogBx dialog;
+    dialog.Prepare(c.kind, c.message, "OK", "", 0, "10", icNone);
+    ShowActive(dialog);
+    ASSERT_FALSE(dialog.TextLabels().isEmpty());
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&dialog);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->role(), QAccessible::Dialog);
+    EXPECT_EQ(tree->text(QAccessible::Description), c.description);
+    QList<QObject*> children;
+    for (int i = 0; i < tree->childCount(); ++i) {
+      QAccessibleInterface* child = tree->child(i);
+      ASSERT_NE(child, nullptr);
+      EXPECT_EQ(tree->indexOfChild(child), i);
+      EXPECT_NE(child->role(), QAccessible::StaticText)
+          << child->text(QAccessible::Name).toStdString();
+      children.push_back(child->object());
+    }
+    EXPECT_TRUE(children.contains(dialog.bu1));
+    EXPECT_TRUE(children.contains(dialog.eb));
+    for (QWidget* label : dialog.TextLabels()) {
+      EXPECT_FALSE(children.contains(label));
+      EXPECT_EQ(tree->indexOfChild(QAccessible::queryAccessibleInterface(label)), -1);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.eb)->text(QAccessible::Name),
+              c.fieldName);
+  }
 }
 
 // Where the window system's frame would have buttons, the dialog draws its

@@ -2,9 +2,13 @@
 
 Run by accessibility-test (Xvfb, openbox, a private D-Bus session with the
 accessibility bus). Checks:
-  - a message dialog exposes its message: a label per line, and the whole
-    message as the dialog's description;
-  - the folder list, the file list and the drive list have names;
+  - a message dialog says its message once and whole: as the dialog's
+    description, with no label of a line among its children;
+  - the folder list, the file list and the drive list have names; the drive
+    list says its drive in its description;
+  - entering the folder list or the file list reports the entry it stands
+    on as the focus; a pick by Space, Return or Down is told on the picked
+    entry (its file and that Create is ready) by a description change;
   - B, E, D, A and H are named by what they do, their hints are their
     descriptions;
   - the two toggles are check boxes named by their labels, with their state,
@@ -13,7 +17,8 @@ accessibility bus). Checks:
     the colour dialog;
   - Create tells its result by a new name ("Done : ...") with the focus on
     it, also after a build that asked for the delay, whose field is named by
-    its prompt; Enter presses the focused Create.
+    its prompt, the one place the prompt is said; Enter presses the focused
+    Create.
   usage: accessibility-test.py PROGRAM FOLDER
 """
 
@@ -49,6 +54,7 @@ pyatspi.Registry.registerEventListener(
     events.append,
     "object:state-changed:checked",
     "object:property-change:accessible-name",
+    "object:property-change:accessible-description",
     "object:state-changed:showing",
     "object:state-changed:focused",
     "window:activate",
@@ -66,6 +72,12 @@ def wait_for(what, check, timeout=60):
         if found:
             return found
         if time.monotonic() > deadline:
+            for e in events[-12:]:
+                try:
+                    print(f"  event {e.type} {e.detail1}: {e.source.getRoleName()} "
+                          f"'{e.source.name}'")
+                except Exception:
+                    print(f"  event {e.type} {e.detail1}: gone")
             fail("waited in vain for " + what)
         ticked = []
         tick = GLib.timeout_add(50, lambda: ticked.append(True) and False)
@@ -146,10 +158,43 @@ def expect(what, got, wanted):
 
 
 def check_message(box, lines):
-    """A message dialog: its description and its labels say its lines."""
+    """A message dialog: its description says its lines, and no label says
+    them again (a screen reader reads the labels of a dialog too)."""
     expect(f"description of the dialog '{box.name}'", box.description, "\n".join(lines))
-    labels = [n.name for n in walk(box) if n.getRoleName() == "label" and showing(n)]
-    expect(f"labels of the dialog '{box.name}'", labels, [line for line in lines if line])
+    labels = [n.name for n in walk(box) if n.getRoleName() == "label"]
+    expect(f"labels of the dialog '{box.name}'", labels, [])
+
+
+def focused_entry(list_name, entry):
+    """Checks that the last object given the focus, as events tell it, is
+    `entry`, an entry of the list `list_name` (not the list itself)."""
+    def check():
+        gained = [e for e in events
+                  if e.type == "object:state-changed:focused" and e.detail1 == 1]
+        if not gained:
+            return False
+        try:
+            source = gained[-1].source
+            return (source.getRoleName() == "list item" and source.name == entry
+                    and source.parent.name == list_name)
+        except Exception:
+            return False
+    return check
+
+
+def told(entry, text):
+    """Checks for a description change of the entry `entry` to `text`."""
+    def check():
+        for e in events:
+            try:
+                if (e.type == "object:property-change:accessible-description"
+                        and e.source.getRoleName() == "list item" and e.source.name == entry
+                        and e.source.description == text):
+                    return True
+            except Exception:
+                continue
+        return False
+    return check
 
 
 def key(name):
@@ -160,6 +205,7 @@ def key(name):
 write("template", "<html><head><title>@TITLE@</title>\r\n<style>@STYLE@</style>\r\n"
       "<script>@AUTO@start(@DELAY@);</script>\r\n</head><body>\r\n")
 write("birds.txt", "<H1>Birds</H1>\r\n------\r\nRobins\r\nSmall\r\n\r\nWrens\r\nTiny\r\n")
+write("wrens.txt", "<H1>Wrens</H1>\r\n------\r\nTiny\r\nLoud\r\n")
 proc = subprocess.Popen([program, source], cwd=folder)
 try:
     alert = wait_for("the alert", dialog("Alert"))
@@ -178,7 +224,7 @@ try:
                       and box.description.startswith("Text file") and box)
     do(find(second, "push button", "Continue"), "Press")
     wait_for("the help messages gone", lambda: not find(the_app(), "dialog"))
-    print("ok: the alert and the help messages expose their lines")
+    print("ok: the alert and the help messages say their message once, whole")
     write("style", ".t{color:#@TCLR@}\r\n")
 
     window = wait_for("the main window", lambda: find(the_app(), "filler", "Glenvor"))
@@ -193,6 +239,7 @@ try:
                 if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
                 for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
     expect("labels of the drive list", labelled, ["Drive"])
+    expect("description of the drive list", drive.description, "Current: " + drive.name)
     for name, hint in [("Next skin", "Change skin bitmap"),
                        ("Next edge shading", "Change edge shading"),
                        ("Desktop as skin", "Use desktop for skin"),
@@ -204,6 +251,49 @@ try:
         if "Press" not in actions(button):
             fail(f"'{name}' cannot be pressed")
     print("ok: the lists and the small buttons are named")
+
+    # ---- the lists say their entry and the pick
+    ready = "{} picked, Create is ready"
+    # Qt lets no list or combo box be given the focus through AT-SPI: the
+    # keys bring it there from Quit, through the drive list.
+    quit_button = find(window, "push button", "Quit")
+    quit_button.queryComponent().grabFocus()
+    wait_for("the focus on Quit", lambda: states(quit_button).contains(pyatspi.STATE_FOCUSED))
+    key("Tab")
+    wait_for("the focus on the drive list", lambda: states(drive).contains(pyatspi.STATE_FOCUSED))
+    events.clear()
+    key("Tab")
+    wait_for("the open folder reported as the focus",
+             focused_entry("Folders", os.path.basename(folder)))
+    events.clear()
+    key("Tab")
+    wait_for("the picked file reported as the focus", focused_entry("Text files", "birds.txt"))
+    files = find(window, "list", "Text files")
+    expect("description of the file list", files.description, ready.format("birds.txt"))
+    events.clear()
+    key("Down")
+    wait_for("the next file reported as the focus", focused_entry("Text files", "wrens.txt"))
+    wait_for("the pick by Down told", told("wrens.txt", ready.format("wrens.txt")))
+    # The folder opened again: nothing picked in the list, which stands on
+    # its first file; Space picks it, and then Return after another round.
+    for how in ["space", "Return"]:
+        events.clear()
+        key("shift+Tab")
+        wait_for("the focus back on the folder list",
+                 focused_entry("Folders", os.path.basename(folder)))
+        events.clear()
+        key("Return")
+        wait_for("the folder opened again", lambda: files.description == "")
+        key("Tab")
+        wait_for("the first file reported as the focus", focused_entry("Text files", "birds.txt"))
+        key(how)
+        wait_for(f"the pick by {how} told", told("birds.txt", ready.format("birds.txt")))
+    # Return on the file picked picks it again (it may have been edited),
+    # and tells so again.
+    events.clear()
+    key("Return")
+    wait_for("the pick again told", told("birds.txt", ready.format("birds.txt")))
+    print("ok: the lists report their entry, and a pick is told on the picked file")
 
     # ---- the toggles
     for name in ["Show All button", "Automatic sequence"]:
@@ -258,11 +348,14 @@ try:
     field = find(delay, "text")
     expect("name of the delay field", field.name if field else None,
            "Delay in seconds between slides")
+    # Said once, as the field's name: neither a label nor the description.
+    check_message(delay, [])
     key("Return")
     wait_for("the page after the delay prompt", lambda: os.path.exists(page))
     wait_for("the focus back on Create after the prompt",
              lambda: states(create).contains(pyatspi.STATE_FOCUSED))
-    print("ok: Create tells its result on the focused button; the delay field is named")
+    print("ok: Create tells its result on the focused button; the delay prompt is said once,"
+          " as its field's name")
 
     do(find(window, "push button", "Quit"), "Press")
     proc.wait(timeout=60)

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -1088,6 +1089,61 @@ TEST_F(MainWindowTest, DriveChooserListsTheRootFirst) {
   emit w.dcb->activated(0);
   EXPECT_EQ(w.Directory(), "/");
   EXPECT_EQ(CurrentDirectory(), "/");
+}
+
+// A screen reader hears a pick (by Space, Return or an arrow) on the
+// picked entry: its description and the file list's tell it; the drive
+// list says its drive. (The events a reader gets need a real display and
+// its accessibility bus: the display test checks them.)
+TEST_F(MainWindowTest, AScreenReaderHearsThePickOnThePickedFile) {
+  WriteSideFiles();
+  WriteSettings("");
+  Write("a.txt", kSource);
+  Write("b.txt", kSource);
+  TfMain& w = Start();
+  const auto description = [&](int row) {
+    return QAccessible::queryAccessibleInterface(w.flb)->child(row)->text(QAccessible::Description);
+  };
+
+  // Entering the file list: it stands on its first file, not picked yet.
+  w.flb->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(w.flb->currentRow(), 0);
+  EXPECT_FALSE(w.buCreate->isEnabled());
+  EXPECT_EQ(description(0), "");
+
+  // Space picks it and tells so on the entry and on the list.
+  QTest::keyClick(w.flb, Qt::Key_Space);
+  EXPECT_TRUE(w.buCreate->isEnabled());
+  EXPECT_EQ(description(0), "a.txt picked, Create is ready");
+  EXPECT_EQ(w.flb->accessibleDescription(), "a.txt picked, Create is ready");
+
+  // Down picks the next: the pick moves to it.
+  QTest::keyClick(w.flb, Qt::Key_Down);
+  EXPECT_EQ(w.OutputPath, Path("b.htm"));
+  EXPECT_EQ(description(0), "");
+  EXPECT_EQ(description(1), "b.txt picked, Create is ready");
+
+  // Return picks the entry the list stands on, and picks the picked one
+  // again, edits included.
+  w.flb->selectionModel()->setCurrentIndex(w.flb->model()->index(0, 0),
+                                           QItemSelectionModel::NoUpdate);
+  ASSERT_FALSE(w.flb->item(0)->isSelected());
+  QTest::keyClick(w.flb, Qt::Key_Return);
+  EXPECT_EQ(w.OutputPath, Path("a.htm"));
+  EXPECT_EQ(description(0), "a.txt picked, Create is ready");
+  Write("a.txt", "<H1>Tea</H1>\r\n------\r\nOne");
+  QTest::keyClick(w.flb, Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_EQ(w.SourceLines(), (Lines{"<H1>Tea</H1>", "------", "One"}));
+
+  // Another folder: nothing picked in the list, nothing told.
+  Write("other/x.txt", kSource);
+  ASSERT_TRUE(w.SetDirectory(Path("other")));
+  EXPECT_EQ(w.flb->accessibleDescription(), "");
+  EXPECT_EQ(description(0), "");
+
+  // The drive list's drive is said, not only shown.
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(w.dcb)->text(QAccessible::Description),
+            "Current: " + w.dcb->currentText());
 }
 
 TEST_F(MainWindowTest, ALargeFileIsReadInPiecesAndAnotherPickCancelsIt) {
