@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1115,6 +1116,57 @@ TEST(KilledCommit, TheNextBuildMendsWhatItLeft) {
     EXPECT_EQ(hidden(), std::vector<std::string>{});
     EXPECT_EQ(dir.Get("talk.htm"), page);
     EXPECT_EQ(dir.Get("talk.BAK"), bytes(c.pageLeft));
+  }
+}
+
+// A hangup, Ctrl+C, a quit or a terminate signal at a moment chosen at
+// random: the build either stopped with every file as it was, or finished,
+// and nothing else is left in the folder. The fixed cases above hit the
+// worst moment; this loop finds what they miss.
+TEST(RandomSignals, EndABuildBeforeOrAfterButNeverBetween) {
+  const std::string source = Talk(3000);
+  const TempDir ref;
+  ref.Put("talk.txt", source);
+  ref.Put("style", kStyle);
+  ref.Put("template", kTemplate);
+  const std::string page = PageOf(ref.Path(), {"talk.txt"});
+  // How long a build takes here: the signals fall within it.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(RunProgram(GLENVOR_BUILD, {"talk.txt"}, ref.Path()).status, 0);
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const int signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+  for (int round = 0; round < 60; ++round) {
+    const TempDir dir;
+    dir.Put("talk.txt", source);
+    dir.Put("style", kStyle);
+    dir.Put("template", kTemplate);
+    dir.Put("talk.htm", kOldPage);
+    dir.Put("talk.BAK", kOlderPage);
+    const int signal = signals[random() % std::size(signals)];
+    const auto at = std::chrono::microseconds(random() % (took.count() + 1));
+    StartedProgram program(GLENVOR_BUILD, {"talk.txt"}, dir.Path(), {}, [] {
+      for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(s, SIG_DFL);
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+    });
+    // Not a wait for anything: the moment of the signal is the test's input.
+    std::this_thread::sleep_for(at);
+    ::kill(program.Pid(), signal);
+    const ProgramRun r = program.Finish(120);
+    SCOPED_TRACE("round " + std::to_string(round) + ", signal " + std::to_string(signal) +
+                 " after " + std::to_string(at.count()) + " us");
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_TRUE(r.status == 0 || r.signal == signal) << r.status << " " << r.signal << r.err;
+    const bool finished = dir.Get("talk.htm") == page;
+    EXPECT_EQ(dir.Get("talk.htm"), finished ? page : kOldPage);
+    EXPECT_EQ(dir.Get("talk.BAK"), finished ? kOldPage : kOlderPage);
+    EXPECT_EQ(dir.Names(),
+              (std::vector<std::string>{"style", "talk.BAK", "talk.htm", "talk.txt", "template"}));
   }
 }
 
