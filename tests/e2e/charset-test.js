@@ -20,27 +20,9 @@ const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
 const { CHROMIUM, FIREFOX, launchChromium, launchFirefox } = require('./chromium');
+const { check, done, builderAndExamples } = require('./checks');
 
-const results = { passed: 0, failed: 0 };
-
-function check(what, actual, expected) {
-  const a = JSON.stringify(actual);
-  const e = JSON.stringify(expected);
-  const ok = a === e;
-  results[ok ? 'passed' : 'failed']++;
-  console.log(ok ? `ok   ${what}` : `FAIL ${what}\n     got ${a}, expected ${e}`);
-}
-
-function done() {
-  console.log(`${results.passed} passed, ${results.failed} failed`);
-  process.exit(results.failed === 0 && results.passed > 0 ? 0 : 1);
-}
-
-const [builder, examples] = process.argv.slice(2).map((a) => a && path.resolve(a));
-if (!builder || !examples) {
-  console.error('usage: node charset-test.js GLENVOR_BUILD EXAMPLES_DIR');
-  process.exit(1);
-}
+const { builder, examples } = builderAndExamples('charset-test.js');
 
 // The builder's lists of lead bytes, read from its source: name -> bytes.
 function builderTables() {

@@ -16,27 +16,9 @@ const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
 const { CHROMIUM, FIREFOX, launchChromium, launchFirefox } = require('./chromium');
+const { check, done, builderAndExamples } = require('./checks');
 
-const results = { passed: 0, failed: 0 };
-
-function check(what, actual, expected) {
-  const a = JSON.stringify(actual);
-  const e = JSON.stringify(expected);
-  const ok = a === e;
-  results[ok ? 'passed' : 'failed']++;
-  console.log(ok ? `ok   ${what}` : `FAIL ${what}\n     got ${a}, expected ${e}`);
-}
-
-function done() {
-  console.log(`${results.passed} passed, ${results.failed} failed`);
-  process.exit(results.failed === 0 && results.passed > 0 ? 0 : 1);
-}
-
-const [builder, examples] = process.argv.slice(2).map((a) => a && path.resolve(a));
-if (!builder || !examples) {
-  console.error('usage: node embed-test.js GLENVOR_BUILD EXAMPLES_DIR');
-  process.exit(1);
-}
+const { builder, examples } = builderAndExamples('embed-test.js');
 
 const DOT = '<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8">'
   + '<rect width="8" height="8" fill="red"/></svg>\n';
