@@ -19,8 +19,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { CHROMIUM, FIREFOX, launchChromium, launchFirefox } = require('./chromium');
-const { check, done, builderAndExamples } = require('./checks');
+const { check, done, builderAndExamples, inEachBrowser } = require('./checks');
 
 const { builder, examples } = builderAndExamples('charset-test.js');
 
@@ -259,37 +258,19 @@ function checkStatefulWarning() {
 
 (async () => {
   checkStatefulWarning();
-  let playwright;
-  try {
-    playwright = require('playwright-core');
-  } catch (e) {
-    check('playwright-core', 'missing: run scripts/setup (npm ci in tests/e2e)', '');
-    done();
-  }
-  for (const [name, executable, launch] of [
-    ['chromium', CHROMIUM, () => launchChromium(playwright.chromium)],
-    ['firefox', FIREFOX, () => launchFirefox(playwright.firefox)]]) {
-    let browser;
-    try {
-      if (!fs.existsSync(executable)) throw new Error(`${executable} is missing: run scripts/setup`);
-      browser = await launch();
-      // Each part on its own, so that one that fails does not hide the rest.
-      const parts = [['tables', () => checkTables(browser, name)],
-        ...TALKS.map((charset) => [charset.encoding, () => checkTalk(browser, name, charset)]),
-        ['title', () => checkTitleEnd(browser, name)],
-        ['unread line', () => checkUnreadLine(browser, name)]];
-      for (const [part, run] of parts) {
-        try {
-          await run();
-        } catch (e) {
-          check(`${name}: ${part}: page run`, e.message.split('\n')[0], '');
-        }
+  await inEachBrowser(async (browser, name) => {
+    // Each part on its own, so that one that fails does not hide the rest.
+    const parts = [['tables', () => checkTables(browser, name)],
+      ...TALKS.map((charset) => [charset.encoding, () => checkTalk(browser, name, charset)]),
+      ['title', () => checkTitleEnd(browser, name)],
+      ['unread line', () => checkUnreadLine(browser, name)]];
+    for (const [part, run] of parts) {
+      try {
+        await run();
+      } catch (e) {
+        check(`${name}: ${part}: page run`, e.message.split('\n')[0], '');
       }
-    } catch (e) {
-      check(`${name}: page run`, e.message.split('\n')[0], '');
-    } finally {
-      if (browser) await browser.close();
     }
-  }
+  });
   done();
 })();

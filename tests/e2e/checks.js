@@ -1,9 +1,11 @@
 // What the page tests share: a check that counts, the closing line CTest
-// and CI read ("N passed, N failed"), and the two arguments every test
-// takes. A test that checked nothing fails.
+// and CI read ("N passed, N failed"), the two arguments every test takes,
+// and the run in both browsers. A test that checked nothing fails.
 'use strict';
 
+const fs = require('fs');
 const path = require('path');
+const { CHROMIUM, FIREFOX, launchChromium, launchFirefox } = require('./chromium');
 
 const results = { passed: 0, failed: 0 };
 
@@ -31,4 +33,31 @@ function builderAndExamples(script) {
   return { builder, examples };
 }
 
-module.exports = { results, check, done, builderAndExamples };
+// Runs `run(browser, name)` in Chromium, then in Firefox ESR, each browser
+// closed after it; a browser that is missing or whose run throws is a
+// failed check, and the other still runs.
+async function inEachBrowser(run) {
+  let playwright;
+  try {
+    playwright = require('playwright-core');
+  } catch (e) {
+    check('playwright-core', 'missing: run scripts/setup (npm ci in tests/e2e)', '');
+    done();
+  }
+  for (const [name, executable, launch] of [
+    ['chromium', CHROMIUM, () => launchChromium(playwright.chromium)],
+    ['firefox', FIREFOX, () => launchFirefox(playwright.firefox)]]) {
+    let browser;
+    try {
+      if (!fs.existsSync(executable)) throw new Error(`${executable} is missing: run scripts/setup`);
+      browser = await launch();
+      await run(browser, name);
+    } catch (e) {
+      check(`${name}: page run`, e.message.split('\n')[0], '');
+    } finally {
+      if (browser) await browser.close();
+    }
+  }
+}
+
+module.exports = { results, check, done, builderAndExamples, inEachBrowser };

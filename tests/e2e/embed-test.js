@@ -15,8 +15,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const { pathToFileURL } = require('url');
-const { CHROMIUM, FIREFOX, launchChromium, launchFirefox } = require('./chromium');
-const { check, done, builderAndExamples } = require('./checks');
+const { check, done, builderAndExamples, inEachBrowser } = require('./checks');
 
 const { builder, examples } = builderAndExamples('embed-test.js');
 
@@ -187,26 +186,6 @@ async function checkBrowser(browser, name) {
 }
 
 (async () => {
-  let playwright;
-  try {
-    playwright = require('playwright-core');
-  } catch (e) {
-    check('playwright-core', 'missing: run scripts/setup (npm ci in tests/e2e)', '');
-    done();
-  }
-  for (const [name, executable, launch] of [
-    ['chromium', CHROMIUM, () => launchChromium(playwright.chromium)],
-    ['firefox', FIREFOX, () => launchFirefox(playwright.firefox)]]) {
-    let browser;
-    try {
-      if (!fs.existsSync(executable)) throw new Error(`${executable} is missing: run scripts/setup`);
-      browser = await launch();
-      await checkBrowser(browser, name);
-    } catch (e) {
-      check(`${name}: page run`, e.message.split('\n')[0], '');
-    } finally {
-      if (browser) await browser.close();
-    }
-  }
+  await inEachBrowser((browser, name) => checkBrowser(browser, name));
   done();
 })();
