@@ -27,6 +27,16 @@ bool Executable(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+// The arguments as exec takes them, ending in a null pointer; they point
+// into `argv`, which must outlive them.
+std::vector<char*> ArgumentVector(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  return args;
+}
+
 }  // namespace
 
 std::optional<std::string> FindProgram(const std::string& name, const std::string& pathList) {
@@ -59,10 +69,7 @@ pid_t StartProgram(const std::vector<std::string>& argv, int outFd, int errFd) {
     errno = EINVAL;
     return -1;
   }
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = ArgumentVector(argv);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -130,10 +137,7 @@ pid_t StartOwnedProgram(const std::vector<std::string>& argv, int outFd, int err
   }
   // Everything the child needs is made before the fork: after it, only
   // calls that are safe there.
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> args = ArgumentVector(argv);
   std::vector<std::string> variables;
   for (char** e = environ; *e; ++e) {
     const std::string_view variable(*e);
