@@ -408,6 +408,20 @@ TEST_F(BuildCli, AnInterruptedPdfLeavesNoTemporaryFile) {
       // end, and what is left in the folders is for a later run to find.
       EXPECT_TRUE(Ended(browser, 60000));
       ::kill(helper, SIGKILL);
+      ASSERT_FALSE(fs::is_empty(dir.Path("tmp"))) << "a kill -9 that left nothing tests nothing";
+      // The next print, with a browser that does its work, clears it away.
+      dir.Put("bin/chromium",
+              "#!/bin/sh\n"
+              "for a; do case $a in --print-to-pdf=*) printf '%%PDF' > \"${a#--print-to-pdf=}\";; "
+              "esac; done\n");
+      const ProgramRun next =
+          RunProgram(GLENVOR_BUILD, {"--pdf", "birds.txt"}, dir.Path(),
+                     {"", {"PATH=" + dir.Path("bin"), "TMPDIR=" + dir.Path("tmp")}});
+      EXPECT_EQ(next.status, 0) << next.err;
+      EXPECT_EQ(dir.Names(),
+                (std::vector<std::string>{"bin", "birds.BAK", "birds.htm", "birds.pdf", "birds.txt",
+                                          "printing", "style", "template", "tmp"}));
+      EXPECT_TRUE(fs::is_empty(dir.Path("tmp")));
       continue;
     }
     EXPECT_TRUE(Ended(browser, 0));

@@ -1,5 +1,8 @@
 #include "app/cli/PdfPrint.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "app/cli/Process.h"
 #include "util/Files.h"
@@ -17,24 +22,90 @@ namespace glenvor::cli {
 
 namespace {
 
-// A folder made for one print and removed with everything in it.
+constexpr const char* kScratchPrefix = "glenvor-pdf-";
+// In a scratch folder: the lock its print holds while it lives, and the
+// temporary PDF it is making, so that a later print can clean up after one
+// that was killed.
+constexpr const char* kLockName = "lock";
+constexpr const char* kPdfNoteName = "pdf";
+
+std::string TemporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? tmp : "/tmp";
+}
+
+// Removes what prints killed outright (kill -9, a power cut) left in `tmp`:
+// scratch folders of this user whose lock nobody holds any more, with the
+// temporary PDF each was making. A folder whose lock file is not there yet
+// belongs to a print that is starting, and is left alone.
+void SweepDeadScratchFolders(const std::string& tmp) {
+  DIR* dir = ::opendir(tmp.c_str());
+  if (!dir) return;
+  std::vector<std::string> folders;
+  while (const dirent* entry = ::readdir(dir))
+    if (std::string_view(entry->d_name).starts_with(kScratchPrefix))
+      folders.push_back(tmp + "/" + entry->d_name);
+  ::closedir(dir);
+  for (const std::string& folder : folders) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+      continue;
+    const int lock = ::open((folder + "/" + kLockName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (lock < 0) continue;
+    if (::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+      std::string pdf;
+      try {
+        pdf = ReadFileBytes(folder + "/" + kPdfNoteName);
+      } catch (const FileError&) {
+      }
+      if (!pdf.empty() && ::lstat(pdf.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          st.st_uid == ::geteuid())
+        ::unlink(pdf.c_str());
+      std::error_code ec;
+      std::filesystem::remove_all(folder, ec);
+    }
+    ::close(lock);
+  }
+}
+
+// A folder made for one print and removed with everything in it; locked
+// while it lives.
 class ScratchFolder {
  public:
   ScratchFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/glenvor-pdf-XXXXXX";
-    if (::mkdtemp(pattern.data())) path_ = pattern;
+    const std::string tmp = TemporaryFolder();
+    SweepDeadScratchFolders(tmp);
+    std::string pattern = tmp + "/" + kScratchPrefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) return;
+    path_ = pattern;
+    // Locked under another name first: a sweep takes only a lock named
+    // kLockName, and that one is held from the start.
+    const std::string fresh = path_ + "/" + kLockName + ".new";
+    lock_ = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) == 0)
+      ::rename(fresh.c_str(), (path_ + "/" + kLockName).c_str());
   }
   ~ScratchFolder() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    if (lock_ >= 0) ::close(lock_);
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
   const std::string& Path() const { return path_; }
+  // Notes the temporary PDF being made, for a sweep after a kill.
+  void NotePdf(const std::string& path) const {
+    if (path_.empty()) return;
+    const int fd =
+        ::open((path_ + "/" + kPdfNoteName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    WriteAll(fd, path);  // a note that fails only leaves a PDF to remove by hand
+    ::close(fd);
+  }
 
  private:
   std::string path_;
+  int lock_ = -1;
 };
 
 // The last non-empty line of a text, for a short reason.
@@ -100,6 +171,7 @@ void PrintToPdf(const std::string& browser, const std::string& pagePath, const s
   const std::string temp = TemporaryName(FolderOf(pdfPath), ExtractFileName(pdfPath));
   const TempRegistration registration(temp);
   const std::string tempAbsolute = std::filesystem::absolute(temp, ec).string();
+  profile.NotePdf(tempAbsolute);
   // What the browser says goes to a file of its own, told only on failure.
   const std::string log = profile.Path() + "/browser.log";
   std::FILE* logFile = std::fopen(log.c_str(), "w");
