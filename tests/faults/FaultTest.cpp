@@ -1037,6 +1037,24 @@ TEST_P(WithoutLinks, OldFilesStayUntilTheNewPageIsComplete) {
     }
 }
 
+// On a file system that ignores letter case, x.bak and its backup x.BAK
+// are one file: the old page would be set aside over itself.
+TEST(CaseBlindFolder, APageThatIsItsOwnBackupIsRefused) {
+  const TempDir dir;
+  const ExFatMount mount(dir);
+  if (!mount.Problem().empty()) GTEST_SKIP() << "no exFAT here: " << mount.Problem();
+  const std::string folder = mount.Path();
+  for (const auto& [name, bytes] : std::map<std::string, std::string>{
+           {"talk.txt", Talk(20)}, {"style", kStyle}, {"template", kTemplate}, {"x.bak", kOldPage}})
+    WriteFileBytes(folder + "/" + name, bytes);
+  const Snapshot before = Take(folder);
+  const ProgramRun r = RunProgram(GLENVOR_BUILD, {"-o", "x.bak", "talk.txt"}, folder);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            "glenvor-build: talk.txt: x.bak would be the backup of x.bak\n");
+  EXPECT_TRUE(Take(folder) == before) << "a file changed";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, WithoutLinks,
                          ::testing::Combine(::testing::Values(Without::Shim, Without::ExFat),
                                             ::testing::Range<std::size_t>(0,

@@ -1,5 +1,7 @@
 #include "app/cli/CommandLine.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -126,8 +128,31 @@ FileKey KeyOf(const std::string& path) { return {Identity(path), IdOf(path)}; }
 // (another letter case on a file system that ignores it, a hard link). A
 // page that is another name of its source is the core's to refuse, with
 // its own message.
-bool Same(const FileKey& a, const FileKey& b, bool byIdentity = false) {
-  return a.Path == b.Path || (byIdentity && a.Id && b.Id && *a.Id == *b.Id);
+bool Same(const FileKey& a, const FileKey& b, bool byIdentity = false);
+
+// Two spellings that differ only in letter case, reaching one existing file
+// on a file system that ignores case: its folder lists only one of them.
+// (Through FUSE, such a file system may give each spelling an inode number
+// of its own.)
+bool OneFileInTwoCases(const FileKey& a, const FileKey& b) {
+  if (!a.Id || !b.Id || a.Id->Device != b.Id->Device) return false;
+  const std::string folder = FolderOf(a.Path);
+  const std::string nameA = ExtractFileName(a.Path), nameB = ExtractFileName(b.Path);
+  if (folder != FolderOf(b.Path) || nameA == nameB || !SameTextAscii(nameA, nameB)) return false;
+  bool listedA = false, listedB = false;
+  if (DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      listedA = listedA || nameA == entry->d_name;
+      listedB = listedB || nameB == entry->d_name;
+    }
+    ::closedir(dir);
+  }
+  return !(listedA && listedB);
+}
+
+bool Same(const FileKey& a, const FileKey& b, bool byIdentity) {
+  return a.Path == b.Path ||
+         (byIdentity && ((a.Id && b.Id && *a.Id == *b.Id) || OneFileInTwoCases(a, b)));
 }
 
 std::optional<std::size_t> IndexOf(const std::vector<FileKey>& keys, const FileKey& key) {
