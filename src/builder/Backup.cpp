@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "util/Files.h"
@@ -187,7 +189,11 @@ std::string RecoverLeftovers(const std::string& path) {
   const std::string shownPath = NameInMessage(path);
   const std::string shownBackup = NameInMessage(backup);
   std::string told;
-  const auto tell = [&told](const std::string& line) { told += (told.empty() ? "" : "|") + line; };
+  // A line of the note, from its pieces.
+  const auto tell = [&told](std::initializer_list<std::string_view> pieces) {
+    if (!told.empty()) told += '|';
+    for (const std::string_view piece : pieces) told += piece;
+  };
   const std::optional<FileId> page = IdOf(path);
   for (const std::string& file : asides) {
     const std::optional<FileId> id = leftover(file);
@@ -197,17 +203,16 @@ std::string RecoverLeftovers(const std::string& path) {
     if (page && *page == *id) {
       // Killed before the new page went in: the page is still the old one.
       if (::unlink(full.c_str()) == 0)
-        tell("Removed " + shown + ", left by an interrupted build (" + shownPath +
-             " is unchanged)");
+        tell({"Removed ", shown, ", left by an interrupted build (", shownPath, " is unchanged)"});
     } else if (::rename(full.c_str(), backup.c_str()) == 0) {
-      tell("The old page that an interrupted build left as " + shown + " is now " + shownBackup);
+      tell({"The old page that an interrupted build left as ", shown, " is now ", shownBackup});
     }
   }
   for (const std::string& file : unfinished) {
     if (!leftover(file)) continue;
     const std::string full = folder + file;
     if (::unlink(full.c_str()) == 0)
-      tell("Removed " + NameInMessage(full) + ", the unfinished page of an interrupted build");
+      tell({"Removed ", NameInMessage(full), ", the unfinished page of an interrupted build"});
   }
   return told;
 }
