@@ -159,7 +159,7 @@ case $step in
     # Debian 12's flags bring no control-flow protection, so it is not asked for.
     hardening-check --nocfprotection "$root/usr/bin/glenvor" "$root/usr/bin/glenvor-build" ||
       fail "hardening-check"
-    # Every tag lintian gives, information included, is one the README explains.
+    # Every tag lintian gives, information included, is one docs/PACKAGING.md explains.
     documented="initial-upload-closes-no-bugs package-contains-documentation-outside-usr-share-doc"
     tags=$(lintian --display-info --pedantic "$deb" 2>/dev/null | awk '/^[EWIPX]: /{print $3}' | sort -u)
     for tag in $tags; do
