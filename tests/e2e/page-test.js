@@ -432,22 +432,20 @@ async function checkShowAll(t, page, n, run) {
   expectEqual(`${t}: a tab leaves Show All`, [await shown(page), await pressed()], [[2], 'false']);
 }
 
-// The text of a PDF, page by page; null when pdftotext is not installed.
-// Any other failure of pdftotext is a failure of the test.
+// The text of a PDF, page by page. pdftotext is one of the test's
+// dependencies (scripts/setup --test installs poppler-utils): without it,
+// as on any other failure of it, the test fails rather than passing
+// unchecked.
 function pdfPages(pdf) {
   let text;
   try {
     text = execFileSync('pdftotext', ['-layout', '-', '-'], { input: pdf, stdio: 'pipe' })
       .toString();
   } catch (e) {
-    if (e.code === 'ENOENT') return null;
+    if (e.code === 'ENOENT') throw new Error('pdftotext is missing: run scripts/setup --test');
     throw new Error(`pdftotext failed: ${String(e.stderr || e.message).trim()}`);
   }
   return text.split('\f').slice(0, -1).map((p) => p.replace(/\s+/g, ' '));
-}
-
-function skipNoPdftotext(t) {
-  console.log(`skip ${t}: printed text not checked (pdftotext from poppler-utils is missing)`);
 }
 
 // Printing gives every slide, also when one is shown on its own.
@@ -455,7 +453,6 @@ async function checkPrint(t, page) {
   const headings = await page.evaluate(() => window.testHeadings);
   const before = await shown(page);
   const pages = pdfPages(await page.pdf({ preferCSSPageSize: true }));
-  if (!pages) return skipNoPdftotext(t);
   const text = pages.join(' ');
   expectEqual(`${t}: printing gives every slide`, headings.filter((h) => !text.includes(h)), []);
   expectEqual(`${t}: and leaves the slide shown`, await shown(page), before);
@@ -667,7 +664,6 @@ async function checkEarly(t, browser, built, n) {
 async function checkPrintedPages(t, page, built) {
   const headings = await page.evaluate(() => window.testHeadings);
   const pages = pdfPages(await page.pdf({ preferCSSPageSize: true }));
-  if (!pages) return skipNoPdftotext(t);
   const size = await page.evaluate(() => {
     const probe = document.createElement('div');
     probe.style.cssText = 'position:absolute;width:254mm;height:142.875mm';
