@@ -166,6 +166,18 @@ class MainWindowTest : public ::testing::Test {
   }
   void WriteSettings(const std::string& text) { test::WriteFileBytes(settingsPath_, text); }
   std::string Path(const std::string& relative) const { return root_ + "/" + relative; }
+  // The names in the test's folder, sorted.
+  std::vector<std::string> FolderNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(root_))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  bool ErrorShown() const {
+    return std::any_of(calls_.begin(), calls_.end(),
+                       [](const Call& c) { return c.kind == "error"; });
+  }
 
   // Makes the window, shows it and lets it become active.
   TfMain& Start() {
@@ -684,8 +696,7 @@ TEST_F(MainWindowTest, CreateWritesThePageAndRemembersTheOptions) {
   QTest::mouseClick(w.buCreate, Qt::LeftButton);
   EXPECT_TRUE(FileExists(Path("birds.BAK")));
   EXPECT_EQ(w.buCreate->text().toStdString(), "Done : " + page);
-  EXPECT_TRUE(
-      std::none_of(calls_.begin(), calls_.end(), [](const Call& c) { return c.kind == "error"; }));
+  EXPECT_FALSE(ErrorShown());
 }
 
 TEST_F(MainWindowTest, TextNotUtf8IsToldOncePerFileWhileTheWindowIsOpen) {
@@ -808,12 +819,9 @@ TEST_F(MainWindowTest, QuitWhileWaitingForTheFolderStopsTheBuild) {
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(ReadFileBytes(Path("birds.htm")), "old page");
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(root_)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"birds.htm", "birds.txt", "style", "template"}));
-  EXPECT_TRUE(
-      std::none_of(calls_.begin(), calls_.end(), [](const Call& c) { return c.kind == "error"; }));
+  EXPECT_EQ(FolderNames(),
+            (std::vector<std::string>{"birds.htm", "birds.txt", "style", "template"}));
+  EXPECT_FALSE(ErrorShown());
 }
 
 // Quit while a large style is read stops the reading there: events run
@@ -850,12 +858,9 @@ TEST_F(MainWindowTest, QuitWhileTheStyleIsReadStopsTheBuild) {
   EXPECT_TRUE(pressed) << "no events ran while the style was read";
   EXPECT_FALSE(w.isVisible());
   EXPECT_EQ(ReadFileBytes(Path("birds.htm")), "old page");
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(root_)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"birds.htm", "birds.txt", "style", "template"}));
-  EXPECT_TRUE(
-      std::none_of(calls_.begin(), calls_.end(), [](const Call& c) { return c.kind == "error"; }));
+  EXPECT_EQ(FolderNames(),
+            (std::vector<std::string>{"birds.htm", "birds.txt", "style", "template"}));
+  EXPECT_FALSE(ErrorShown());
 }
 
 TEST_F(MainWindowTest, APickDuringCreateDoesNotReachTheBuild) {
