@@ -1,7 +1,6 @@
 #include "ui/Placement.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace glenvor {
 
@@ -22,11 +21,6 @@ ScreenRect WhollyVisible(const ScreenRect& window, const ScreenRect& area) {
   r.Left = Within(window.Left, window.Width, area.Left, area.Width);
   r.Top = Within(window.Top, window.Height, area.Top, area.Height);
   return r;
-}
-
-int FromWindowSystemPixels(int value, int screenStart, double ratio) {
-  if (!(ratio > 0)) return value;
-  return screenStart + static_cast<int>(std::floor((value - screenStart) / ratio + 0.5));
 }
 
 namespace {

@@ -19,12 +19,6 @@ struct ScreenRect {
 // window larger than the area keeps its top-left corner in it.
 ScreenRect WhollyVisible(const ScreenRect& window, const ScreenRect& area);
 
-// One coordinate of a place in the window system's pixels as the scaled
-// pixels the window's toolkit works in, on a screen whose top-left corner
-// (`screenStart`) is the same in both and whose scale is `ratio` (as the
-// toolkit does it: scaled from the screen's corner, halves rounded up).
-int FromWindowSystemPixels(int value, int screenStart, double ratio);
-
 // `word` followed by `path`, the path shortened in its middle ("...") until
 // the whole is at most `maxWidth` wide as `width` measures it; the word and
 // the path's file name stay whole. Never cuts inside a UTF-8 character.

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "util/Files.h"
 #include "util/Paths.h"
@@ -52,6 +54,33 @@ void CheckStartFile(const std::string& path) {
   if (S_ISDIR(st.st_mode)) throw FileError::CannotOpen(path, std::strerror(EISDIR));
   if (!S_ISREG(st.st_mode)) throw FileError::CannotOpen(path, "not a regular file");
   if (::access(path.c_str(), R_OK) != 0) throw FileError::CannotOpen(path, std::strerror(errno));
+}
+
+std::optional<std::string> SampleFolder(const std::string& programDir,
+                                        const std::string& buildExamples) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path installed = fs::path(programDir) / ".." / "share" / "glenvor" / "examples";
+  if (fs::is_directory(installed, ec)) return fs::weakly_canonical(installed, ec).string();
+  if (!buildExamples.empty() && fs::is_directory(buildExamples, ec)) return buildExamples;
+  return std::nullopt;
+}
+
+std::string CopySampleFolder(const std::string& sample, const std::string& target) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(target, ec);
+  if (ec || !fs::is_directory(target))
+    return "Cannot make folder " + target + " (" + (ec ? ec.message() : "not a folder") + ")";
+  fs::directory_iterator it(sample, ec);
+  if (ec) return "Cannot read folder " + sample + " (" + ec.message() + ")";
+  for (const fs::directory_entry& entry : it) {
+    if (!entry.is_regular_file(ec)) continue;
+    const fs::path to = fs::path(target) / entry.path().filename();
+    fs::copy_file(entry.path(), to, fs::copy_options::skip_existing, ec);
+    if (ec) return "Cannot copy " + entry.path().string() + " (" + ec.message() + ")";
+  }
+  return {};
 }
 
 }  // namespace glenvor

@@ -1,6 +1,7 @@
 #pragma once
 // The window program's command line: glenvor [--help | --version] [FILE].
-// FILE is picked in the window at the start, as if the user had clicked it.
+// FILE is picked in the window at the start, as if the user had clicked it;
+// --new-folder copies the sample folder.
 
 #include <optional>
 #include <string>
@@ -46,5 +47,16 @@ std::string StartFilePath(const std::string& arg, const std::string& workingFold
 // regular file that can be read; the why in the system's words ("No such
 // file or directory").
 void CheckStartFile(const std::string& path);
+
+// The sample folder: `<program dir>/../share/glenvor/examples` when that is
+// a folder (installed), else `buildExamples` (the build tree's), else none.
+std::optional<std::string> SampleFolder(const std::string& programDir,
+                                        const std::string& buildExamples);
+
+// Copies the regular files of `sample` into `target`, made with its
+// parents when missing; a file already there is kept, so the user's own
+// talks and changes survive a second copy. Returns the first failure in
+// words ("Cannot copy ... (reason)"), empty on success.
+std::string CopySampleFolder(const std::string& sample, const std::string& target);
 
 }  // namespace glenvor

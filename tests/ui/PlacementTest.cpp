@@ -27,24 +27,6 @@ TEST(Placement, TheWindowMovesToBeWhollyVisible) {
   for (const auto& c : cases) EXPECT_EQ(WhollyVisible(c.window, c.area), c.placed) << c.name;
 }
 
-TEST(Placement, WindowSystemPixelsBecomeScaledPixelsFromTheScreensCorner) {
-  const struct {
-    const char* name;
-    int value, screenStart;
-    double ratio;
-    int scaled;
-  } cases[] = {
-      {"unscaled", 101, 0, 1.0, 101},
-      {"scaled by 1.5", 150, 0, 1.5, 100},
-      {"a half rounds up", 151, 0, 2.0, 76},
-      {"a second screen keeps its corner", 1024 + 300, 1024, 1.5, 1024 + 200},
-      {"left of the screen's corner", 1024 - 30, 1024, 2.0, 1024 - 15},
-      {"no scale known", 77, 0, 0.0, 77},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(FromWindowSystemPixels(c.value, c.screenStart, c.ratio), c.scaled) << c.name;
-}
-
 // Every byte 7 pixels wide.
 int Width(const std::string& text) { return 7 * static_cast<int>(text.size()); }
 

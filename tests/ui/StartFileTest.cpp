@@ -136,5 +136,37 @@ TEST(CheckStartFile, UnreadableFile) {
   EXPECT_EQ(run.out, locked);
 }
 
+TEST(SampleFolder, TheSampleFolderIsTheInstalledOneElseTheBuildTrees) {
+  const test::TempDir dir;
+  const std::string bin = dir.Path() + "/usr/bin";
+  const std::string build = dir.Path() + "/src/examples";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(build);
+  EXPECT_EQ(SampleFolder(bin, build), build);
+  EXPECT_EQ(SampleFolder(bin, dir.Path() + "/gone"), std::nullopt);
+  std::filesystem::create_directories(dir.Path() + "/usr/share/glenvor/examples");
+  EXPECT_EQ(SampleFolder(bin, build), dir.Path() + "/usr/share/glenvor/examples");
+}
+
+TEST(SampleFolder, TheSampleIsCopiedWithoutReplacingTheUsersFiles) {
+  const test::TempDir dir;
+  const std::string sample = dir.Path() + "/sample";
+  const std::string target = dir.Path() + "/home/Glenvor";
+  std::filesystem::create_directories(sample + "/sub");
+  test::WriteFileBytes(sample + "/style", "s");
+  test::WriteFileBytes(sample + "/Example.txt", "new");
+  ASSERT_EQ(CopySampleFolder(sample, target), "");
+  EXPECT_EQ(ReadFileBytes(target + "/style"), "s");
+  EXPECT_FALSE(std::filesystem::exists(target + "/sub")) << "files only";
+
+  test::WriteFileBytes(target + "/Example.txt", "mine");
+  ASSERT_EQ(CopySampleFolder(sample, target), "");
+  EXPECT_EQ(ReadFileBytes(target + "/Example.txt"), "mine");
+
+  test::WriteFileBytes(dir.Path() + "/file", "x");
+  EXPECT_NE(CopySampleFolder(sample, dir.Path() + "/file"), "");
+  EXPECT_EQ(CopySampleFolder(dir.Path() + "/gone", target).rfind("Cannot read folder ", 0), 0u);
+}
+
 }  // namespace
 }  // namespace glenvor

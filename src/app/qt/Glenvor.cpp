@@ -3,35 +3,33 @@
 // sample into a folder of the user's and opens the window there; --help and
 // --version are answered before the window system is asked for, so they
 // need no display. Qt takes its own platform arguments (-platform, ...) out
-// first. Before the application object exists the program settles what Qt
-// reads only then: the platform plugin and the scale.
+// first. Before the application object exists the window system's steps
+// settle what Qt reads only then (windowsys/qt/Startup.h).
 
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSocketNotifier>
 #include <cerrno>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "dialogs/qt/ModalGuard.h"
 #include "ui/StartFile.h"
-#include "ui/WindowSystem.h"
 #include "ui/qt/main.h"
 #include "util/Files.h"
 #include "util/Folders.h"
 #include "util/Paths.h"
 #include "util/Version.h"
 #include "util/qt/QtConvert.h"
+#include "windowsys/qt/ModalGuard.h"
+#include "windowsys/qt/Startup.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,82 +43,9 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-bool HasPlatformArgument(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "-platform", 9) == 0 || std::strncmp(argv[i], "--platform", 10) == 0)
-      return true;
-  return false;
-}
-
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-// The arguments Qt is given: the program's own, plus "-platform xcb" where
-// the window is to stay on X (XWayland on a Wayland session). An argument,
-// not QT_QPA_PLATFORM, so the programs opened from the window (the page in
-// a browser) choose for themselves.
-std::vector<char*> QtArguments(int argc, char** argv) {
-  static char platform[] = "-platform";
-  static char xcb[] = "xcb";
-  std::vector<char*> args(argv, argv + argc);
-  if (glenvor::ChoosePlatform(Variable("QT_QPA_PLATFORM"), HasPlatformArgument(argc, argv),
-                              Variable("DISPLAY")) == "xcb") {
-    args.push_back(platform);
-    args.push_back(xcb);
-  }
-  args.push_back(nullptr);
-  return args;
-}
-
-// Qt 6.4 has no scale of one window and reads QT_SCALE_FACTOR only while
-// the application object is made. So a first, short-lived application
-// object only looks at the screens; where the window would not fit at the
-// screens' scale, QT_SCALE_FACTOR is lowered for the real one. Returns the
-// variable's former value, to be put back once the real object exists, so
-// the programs the window opens do not inherit it.
-std::optional<std::string> LimitScale(std::vector<char*> args) {
-  std::vector<glenvor::ScreenFacts> screens;
-  // Qt takes the launcher's start-up notice out of the environment when an
-  // application object is made: it is kept for the real one, whose window
-  // ends the launcher's busy cursor.
-  const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
-  const QByteArray activationToken = qgetenv("XDG_ACTIVATION_TOKEN");
-  {
-    int count = static_cast<int>(args.size()) - 1;
-    QGuiApplication probe(count, args.data());
-    for (const QScreen* s : QGuiApplication::screens())
-      screens.push_back(
-          {s->availableGeometry().width(), s->availableGeometry().height(), s->devicePixelRatio()});
-  }
-  if (!startupId.isEmpty()) qputenv("DESKTOP_STARTUP_ID", startupId);
-  if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken);
-  const double reduction =
-      glenvor::ScaleReduction(screens, glenvor::kMainWindowWidth, glenvor::kMainWindowHeight);
-  const char* former = std::getenv("QT_SCALE_FACTOR");
-  std::optional<std::string> kept;
-  if (former) kept = former;
-  if (reduction < 1.0) {
-    const double factor = (former ? std::atof(former) : 0.0) > 0 ? std::atof(former) : 1.0;
-    // Rounded down: a factor a hair too large would push the window's last
-    // row off the screen.
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(std::floor(factor * reduction * 1e6) / 1e6));
-  }
-  return kept;
-}
-
-// With Qt's scaling off, a large font DPI (Xft.dpi 192) still widens the
-// style's scroll bars and arrows, while the window's fonts and places stay
-// in pixels: the preview's scroll bars doubled and covered its last line.
-// The window keeps its 96 DPI look there, as it keeps its pixels. Qt reads
-// QT_FONT_DPI once, while the first application object is made; true when
-// it was set here, to be taken back once the real object exists, so the
-// programs the window opens do not inherit it.
-bool KeepStyleAtPixelSize() {
-  if (Variable("QT_ENABLE_HIGHDPI_SCALING") != "0" || std::getenv("QT_FONT_DPI")) return false;
-  qputenv("QT_FONT_DPI", "96");
-  return true;
 }
 
 // The signals that end a program by default and that a user or the system
@@ -199,16 +124,9 @@ int main(int argc, char** argv) {
   // A page larger than the file size limit is a failed write, told as
   // any other, not the end of the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  std::vector<char*> qtArgs = QtArguments(argc, argv);
-  const bool fontDpiSet = KeepStyleAtPixelSize();
-  const std::optional<std::string> scaleVariable = LimitScale(qtArgs);
-  int qtArgc = static_cast<int>(qtArgs.size()) - 1;
-  QApplication app(qtArgc, qtArgs.data());
-  if (fontDpiSet) qunsetenv("QT_FONT_DPI");
-  if (scaleVariable)
-    qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(*scaleVariable));
-  else
-    qunsetenv("QT_SCALE_FACTOR");
+  glenvor::qt::PreparedStart start = glenvor::qt::PrepareWindowSystem(argc, argv);
+  QApplication app(start.Count, start.Arguments.data());
+  glenvor::qt::RestoreEnvironment(start);
   // The name alone, no display name: on X11 Qt would append that to every
   // window's title, and each dialog's caption must stand alone.
   QApplication::setApplicationName("Glenvor");
@@ -222,7 +140,7 @@ int main(int argc, char** argv) {
   glenvor::qt::GuardModalWindows();
 
   const glenvor::WindowArguments args =
-      glenvor::ParseWindowArguments(Arguments(qtArgc, qtArgs.data()));
+      glenvor::ParseWindowArguments(Arguments(start.Count, start.Arguments.data()));
   if (!args.Error.empty()) {
     std::fprintf(stderr, "glenvor: %s\n%s", args.Error.c_str(), glenvor::kWindowUsage);
     return 2;

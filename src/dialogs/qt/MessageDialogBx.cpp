@@ -17,13 +17,13 @@
 #include <QWindow>
 #include <memory>
 
-#include "dialogs/qt/DialogFrame.h"
+#include "dialogs/qt/DialogOwner.h"
 #include "dialogs/qt/DialogQt.h"
 #include "dialogs/qt/HelpViewer.h"
-#include "dialogs/qt/ModalGuard.h"
 #include "dialogs/qt/TfMessageDialogBx.h"
-#include "ui/qt/SystemMove.h"
 #include "util/qt/QtConvert.h"
+#include "windowsys/qt/Frame.h"
+#include "windowsys/qt/ModalGuard.h"
 
 namespace glenvor {
 
@@ -533,13 +533,14 @@ void TfMessageDialogBx::paintEvent(QPaintEvent*) {
   }
 }
 
-// A drag on the title the dialog draws itself moves it: by the window
-// system once the mouse has gone past the drag distance (a move started on
-// the bare press would take the next click with it), else by the dialog.
+// A drag on the title the dialog draws itself moves it, as the one
+// frameless drag does (windowsys/qt/FramelessDrag.h).
 void TfMessageDialogBx::mousePressEvent(QMouseEvent* e) {
   if (HasOwnTitle() && e->button() == Qt::LeftButton &&
       TitleRect().contains(e->position().toPoint())) {
-    titleDrag_ = TitleDrag{true, false, e->globalPosition().toPoint(), pos()};
+    const QPoint start = pos();
+    titleDrag_.Begin(e->globalPosition().toPoint(), true,
+                     [this, start](const QPoint& way) { move(start + way); });
     e->accept();
     return;
   }
@@ -547,34 +548,18 @@ void TfMessageDialogBx::mousePressEvent(QMouseEvent* e) {
 }
 
 void TfMessageDialogBx::mouseMoveEvent(QMouseEvent* e) {
-  if (!titleDrag_.pressed) {
+  using Moved = qt::FramelessDrag::Moved;
+  const Moved moved = titleDrag_.Move(*e);
+  if (moved == Moved::NotOurs) {
     QDialog::mouseMoveEvent(e);
     return;
   }
-  if (!(e->buttons() & Qt::LeftButton)) {
-    titleDrag_ = TitleDrag{};
-    return;
-  }
-  const QPoint global = e->globalPosition().toPoint();
-  if (!titleDrag_.following) {
-    if ((global - titleDrag_.pressGlobal).manhattanLength() < QApplication::startDragDistance())
-      return;
-    // Placed by the user now: the watch would take it back to the middle.
-    frameWatch_->stop();
-    if (qt::StartSystemMoveFrom(*this, titleDrag_.pressGlobal, global)) {
-      titleDrag_ = TitleDrag{};
-      return;
-    }
-    titleDrag_.following = true;
-  }
-  move(titleDrag_.startPos + global - titleDrag_.pressGlobal);
+  // Placed by the user now: the watch would take it back to the middle.
+  if (moved == Moved::HandedOver || moved == Moved::StartedFollowing) frameWatch_->stop();
 }
 
 void TfMessageDialogBx::mouseReleaseEvent(QMouseEvent* e) {
-  if (titleDrag_.pressed && e->button() == Qt::LeftButton) {
-    titleDrag_ = TitleDrag{};
-    return;
-  }
+  if (titleDrag_.Release(*e)) return;
   QDialog::mouseReleaseEvent(e);
 }
 

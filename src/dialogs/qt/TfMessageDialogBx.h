@@ -17,6 +17,7 @@
 #include "dialogs/DialogLayout.h"
 #include "dialogs/DialogTypes.h"
 #include "dialogs/InputChecks.h"
+#include "windowsys/qt/FramelessDrag.h"
 
 class QLineEdit;
 class QPushButton;
@@ -33,7 +34,7 @@ class TfMessageDialogBx : public QDialog {
   static constexpr int mrYes = 6;
   static constexpr int mrNo = 7;
 
-  // The frame as the window system in use wants it (see DialogFrame.h).
+  // The frame as the window system in use wants it (windowsys/qt/Frame.h).
   explicit TfMessageDialogBx(QWidget* parent = nullptr);
   // With `drawsOwnFrame`, frameless with the title and border drawn by the
   // dialog, the layout's client area below the title.
@@ -145,12 +146,7 @@ class TfMessageDialogBx : public QDialog {
   bool programLeft_ = false;
   QPoint origin_;  // see ClientOrigin
   QFont titleFont_;
-  struct TitleDrag {
-    bool pressed = false;
-    bool following = false;  // moved by the dialog, the window system would not
-    QPoint pressGlobal;
-    QPoint startPos;
-  } titleDrag_;
+  qt::FramelessDrag titleDrag_{*this};  // the drag of the dialog's own title
 };
 
 }  // namespace glenvor

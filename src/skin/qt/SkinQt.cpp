@@ -1,13 +1,11 @@
 #include "skin/qt/SkinQt.h"
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
-#include <QTimer>
 
 #include "skin/qt/SkinBitmaps.h"
+#include "windowsys/qt/DesktopPicture.h"
 
 namespace glenvor::qt {
 
@@ -108,44 +106,7 @@ void BevelControls(SkinWindow& window) {
 }
 
 QImage GrabDesktop(QWidget* window, const QRect& area) {
-  QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
-  QImage picture;
-  if (screen && QGuiApplication::platformName() != QLatin1String("offscreen")) {
-    // The screen only gives what it shows, so the window steps aside while
-    // the desktop behind it is taken, and the windows that were under it
-    // get a moment to draw themselves.
-    const bool shown = window && window->isVisible();
-    if (shown) {
-      window->hide();
-      QEventLoop settle;
-      QTimer::singleShot(150, &settle, &QEventLoop::quit);
-      settle.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    // Only the part of the window on this screen can be taken.
-    const QRect s = screen->geometry();
-    const QRect part = area.intersected(s);
-    if (!part.isEmpty()) {
-      const QImage taken =
-          screen->grabWindow(0, part.x() - s.x(), part.y() - s.y(), part.width(), part.height())
-              .toImage();
-      if (!taken.isNull()) {
-        picture = QImage(area.size(), QImage::Format_RGBX8888);
-        picture.fill(kDesktopColour);
-        QPainter p(&picture);
-        p.drawImage(QRect(part.topLeft() - area.topLeft(), part.size()), taken);
-      }
-    }
-    if (shown) {
-      window->show();
-      window->raise();
-      window->activateWindow();
-    }
-  }
-  if (picture.isNull()) {
-    picture = QImage(area.size(), QImage::Format_RGBX8888);
-    picture.fill(kDesktopColour);
-  }
-  return picture;
+  return ScreenPictureWithout(window, area, kDesktopColour);
 }
 
 }  // namespace glenvor::qt

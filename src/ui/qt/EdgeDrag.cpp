@@ -1,11 +1,7 @@
 #include "ui/qt/EdgeDrag.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
-#include <QWindow>
-
-#include "ui/qt/SystemMove.h"
 
 namespace glenvor::qt {
 
@@ -70,11 +66,11 @@ void EdgeDrag::ReleaseCapture() {
 }
 
 void EdgeDrag::SendSysCommand(SysCommand command) {
-  drag_ = Drag{};
-  drag_.pending = true;
-  drag_.command = command;
-  drag_.pressGlobal = lastPressGlobal_;
-  drag_.startGeometry = window_.geometry();
+  const QRect start = window_.geometry();
+  drag_.Begin(lastPressGlobal_, EdgesOfCommand(command).IsMove(),
+              [this, start, command](const QPoint& way) {
+                window_.setGeometry(DraggedGeometry(start, command, way));
+              });
 }
 
 void EdgeDrag::Press(const QMouseEvent& event) {
@@ -82,51 +78,10 @@ void EdgeDrag::Press(const QMouseEvent& event) {
 }
 
 bool EdgeDrag::Move(const QMouseEvent& event) {
-  if (!drag_.pending) return false;
-  if (!(event.buttons() & Qt::LeftButton)) {
-    // The release went elsewhere: the drag is over and this is a plain move.
-    End();
-    return false;
-  }
-  const QPoint global = event.globalPosition().toPoint();
-  if (drag_.following) {
-    Follow(global);
-    return true;
-  }
-  if ((global - drag_.pressGlobal).manhattanLength() < QApplication::startDragDistance())
-    return true;
-  // Only a move goes to the window system. The window's size is fixed: a
-  // size drag run by a window manager fights the size rule (openbox left
-  // the X window wider than the window believed it was), so the window
-  // follows a size drag itself and its size rule sets the size back.
-  bool started = false;
-  QWindow* window = window_.windowHandle();
-  // The window system's move counts from the press, so the way dragged
-  // until now is not lost.
-  if (window && EdgesOfCommand(drag_.command).IsMove())
-    started = StartSystemMoveFrom(window_, drag_.pressGlobal, global);
-  if (started) {
-    drag_ = Drag{};
-  } else {
-    drag_.following = true;
-    window_.grabMouse();
-    Follow(global);
-  }
-  return true;
+  const FramelessDrag::Moved moved = drag_.Move(event);
+  return moved != FramelessDrag::Moved::NotOurs && moved != FramelessDrag::Moved::Ended;
 }
 
-void EdgeDrag::Release(const QMouseEvent& event) {
-  if (drag_.pending && event.button() == Qt::LeftButton) End();
-}
-
-void EdgeDrag::Follow(const QPoint& globalPos) {
-  window_.setGeometry(
-      DraggedGeometry(drag_.startGeometry, drag_.command, globalPos - drag_.pressGlobal));
-}
-
-void EdgeDrag::End() {
-  if (drag_.following) window_.releaseMouse();
-  drag_ = Drag{};
-}
+void EdgeDrag::Release(const QMouseEvent& event) { drag_.Release(event); }
 
 }  // namespace glenvor::qt

@@ -1,18 +1,15 @@
 #pragma once
 // The edge strips of NoBo on a Qt window without a system frame: the
-// window's cursor, and the move or size a press asks for. The window system
-// is asked to move the window once the mouse has moved past the drag
-// distance with the button down (asked for at the press, a system move
-// would swallow the next click), counted from the press so the way already
-// dragged is not lost; where it refuses (no window manager), and
-// for every size drag (the window's size is fixed, and a window manager's
-// resize would fight that), the window follows the mouse itself until the
-// button is released.
+// window's cursor, and the move or size a press asks for, run as the one
+// frameless drag (windowsys/qt/FramelessDrag.h). Only a move goes to the
+// window system; the window follows every size drag itself, as its size is
+// fixed and a window manager's resize would fight that.
 
 #include <QPoint>
 #include <QRect>
 
 #include "ui/NoBo.h"
+#include "windowsys/qt/FramelessDrag.h"
 
 class QMouseEvent;
 class QWidget;
@@ -21,7 +18,7 @@ namespace glenvor::qt {
 
 class EdgeDrag : public EdgeWindow {
  public:
-  explicit EdgeDrag(QWidget& window) : window_(window) {}
+  explicit EdgeDrag(QWidget& window) : window_(window), drag_(window) {}
 
   // The window's own mouse events, each before the window's handler runs.
   // Press notes where the button went down; Move returns true when the
@@ -39,20 +36,11 @@ class EdgeDrag : public EdgeWindow {
   void SendSysCommand(SysCommand command) override;
 
  private:
-  void Follow(const QPoint& globalPos);
-  void End();
-
   QWidget& window_;
   TCursor cursor_ = crDefault;
   QPoint lastPressGlobal_;
   // A move or size asked for by a press, not yet handed over or ended.
-  struct Drag {
-    bool pending = false;
-    bool following = false;  // the window follows the mouse itself
-    SysCommand command = scDragMove;
-    QPoint pressGlobal;
-    QRect startGeometry;
-  } drag_;
+  FramelessDrag drag_;
 };
 
 // The button of a press as the edge rules know it.

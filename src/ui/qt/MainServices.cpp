@@ -5,12 +5,12 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 
-#include "dialogs/qt/DialogFrame.h"
 #include "dialogs/qt/MessageDialogBx.h"
 #include "dialogs/qt/NoteBox.h"
 #include "skin/qt/SkinQt.h"
 #include "util/TextUtil.h"
 #include "util/qt/QtConvert.h"
+#include "windowsys/qt/Frame.h"
 
 namespace glenvor::qt {
 

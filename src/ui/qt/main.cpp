@@ -36,11 +36,11 @@
 #include "ui/StartFile.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/QtCallbacks.h"
-#include "ui/qt/ShownPlace.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/System.h"
 #include "util/Version.h"
+#include "windowsys/qt/ShownPlace.h"
 
 namespace glenvor {
 

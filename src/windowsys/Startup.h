@@ -1,10 +1,9 @@
 #pragma once
-// What the window program settles about the window system before Qt starts
-// (the platform plugin, the scale), and the sample folder it can copy for a
-// new user. Plain rules over facts the caller gathers, checked without a
-// screen.
+// What the window program settles about the window system before Qt's
+// application object exists, since Qt reads it only while that object is
+// made: the platform plugin, the scale and the font DPI. Plain rules over
+// facts the caller gathers, checked without a screen.
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,10 @@ namespace glenvor {
 // The main window's fixed size in unscaled pixels.
 constexpr int kMainWindowWidth = 460;
 constexpr int kMainWindowHeight = 667;
+
+// Whether the program's arguments (without the program's name) name a
+// platform of Qt's ("-platform NAME", "--platform ...").
+bool HasPlatformArgument(const std::vector<std::string>& args);
 
 // The platform plugin to ask Qt for: "xcb" when an X server is there and
 // neither the user (QT_QPA_PLATFORM, -platform) nor anything else chose
@@ -37,15 +40,17 @@ struct ScreenFacts {
 // scale (or fits nowhere unscaled), never above 1.
 double ScaleReduction(const std::vector<ScreenFacts>& screens, int width, int height);
 
-// The sample folder: `<program dir>/../share/glenvor/examples` when that is
-// a folder (installed), else `buildExamples` (the build tree's), else none.
-std::optional<std::string> SampleFolder(const std::string& programDir,
-                                        const std::string& buildExamples);
+// QT_SCALE_FACTOR's new value for a `reduction` below 1, from the
+// variable's former value (empty or not a positive number: 1). Rounded
+// down to six places: a factor a hair too large would push the window's
+// last row off the screen.
+double LoweredScaleFactor(const std::string& former, double reduction);
 
-// Copies the regular files of `sample` into `target`, made with its
-// parents when missing; a file already there is kept, so the user's own
-// talks and changes survive a second copy. Returns the first failure in
-// words ("Cannot copy ... (reason)"), empty on success.
-std::string CopySampleFolder(const std::string& sample, const std::string& target);
+// Whether QT_FONT_DPI is to be set to 96: with Qt's scaling off
+// (QT_ENABLE_HIGHDPI_SCALING=0), a large font DPI (Xft.dpi 192) still
+// widens the style's scroll bars and arrows while the window's fonts and
+// places stay in pixels (the preview's scroll bars doubled and covered its
+// last line); a DPI the user set stays.
+bool KeepStyleAtPixelSize(const std::string& highDpiScaling, bool fontDpiSet);
 
 }  // namespace glenvor

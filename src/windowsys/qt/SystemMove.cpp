@@ -1,4 +1,4 @@
-#include "ui/qt/SystemMove.h"
+#include "windowsys/qt/SystemMove.h"
 
 #include <xcb/xcb.h>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "util/qt/Xcb.h"
+#include "windowsys/qt/Xcb.h"
 
 namespace glenvor::qt {
 

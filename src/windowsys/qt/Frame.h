@@ -1,6 +1,9 @@
 #pragma once
-// The dialogs' frame on each window system: a title and a fixed
-// single-line border, no title-bar buttons, and the window they belong to.
+// What the window system in use tells and how it frames a window, asked
+// of it (the rules themselves in windowsys/WindowSystem.h): whether it
+// tells places, whether its window manager keeps title-bar buttons, and
+// the dialogs' frame, a title and a fixed single-line border without
+// buttons.
 
 class QWidget;
 
@@ -11,13 +14,13 @@ namespace glenvor::qt {
 bool WindowSystemTellsPlaces();
 
 // True on X11 under a window manager that puts title-bar buttons on every
-// titled window whatever the window asks for (openbox).
+// titled window whatever the window asks for (openbox), found by the name
+// it announces.
 bool WindowManagerKeepsTitleButtons();
 
-// True where the window system's frame for the dialog would have buttons
-// (Wayland, whose frames Qt would draw with minimise and maximise, and the
-// window managers above): the dialog is frameless there and draws its
-// title and single-line border itself.
+// True where the window system's frame for the dialog would have buttons:
+// the dialog is frameless there and draws its title and single-line border
+// itself.
 bool DialogDrawsOwnFrame();
 
 // On X11, asks the window manager for a title and a border only: no menu,
@@ -25,10 +28,5 @@ bool DialogDrawsOwnFrame();
 // decorations, and openbox drew all three). Call with the native window
 // made and before it is mapped; elsewhere it does nothing.
 void AskForBareTitleBar(QWidget& dialog);
-
-// The window a new dialog belongs to: the active window, else the first
-// shown top-level window; null when none is shown (at start-up). Made the
-// dialog's transient parent, it lets compositors centre the dialog over it.
-QWidget* DialogOwner();
 
 }  // namespace glenvor::qt

@@ -1,4 +1,4 @@
-#include "ui/qt/ShownPlace.h"
+#include "windowsys/qt/ShownPlace.h"
 
 #include <xcb/xcb.h>
 
@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "ui/Placement.h"
-#include "util/qt/Xcb.h"
+#include "windowsys/WindowSystem.h"
+#include "windowsys/qt/Xcb.h"
 
 namespace glenvor::qt {
 

@@ -1,4 +1,4 @@
-#include "util/qt/Xcb.h"
+#include "windowsys/qt/Xcb.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>

@@ -1,15 +1,15 @@
-#include "dialogs/qt/DialogFrame.h"
+#include "windowsys/qt/Frame.h"
 
 #include <xcb/xcb.h>
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "util/qt/Xcb.h"
+#include "windowsys/WindowSystem.h"
+#include "windowsys/qt/Xcb.h"
 
 namespace glenvor::qt {
 
@@ -47,18 +47,16 @@ std::string WindowManagerName(xcb_connection_t* c) {
 }  // namespace
 
 bool WindowSystemTellsPlaces() {
-  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  return PlatformTellsPlaces(QGuiApplication::platformName().toStdString());
 }
 
 bool WindowManagerKeepsTitleButtons() {
   xcb_connection_t* c = X11Connection();
-  // Openbox draws minimise and close on every window with a title bar,
-  // whatever its Motif hints and type say.
-  return c && WindowManagerName(c) == "Openbox";
+  return c && glenvor::WindowManagerKeepsTitleButtons(WindowManagerName(c));
 }
 
 bool DialogDrawsOwnFrame() {
-  return !WindowSystemTellsPlaces() || WindowManagerKeepsTitleButtons();
+  return glenvor::DialogDrawsOwnFrame(WindowSystemTellsPlaces(), WindowManagerKeepsTitleButtons());
 }
 
 void AskForBareTitleBar(QWidget& dialog) {
@@ -73,13 +71,6 @@ void AskForBareTitleBar(QWidget& dialog) {
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(dialog.winId()),
                       atom, atom, 32, hints.size(), hints.data());
   xcb_flush(connection);
-}
-
-QWidget* DialogOwner() {
-  if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->isVisible() && w->isWindow() && !(w->windowType() == Qt::Popup)) return w;
-  return nullptr;
 }
 
 }  // namespace glenvor::qt

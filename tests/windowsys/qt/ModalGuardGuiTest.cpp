@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "dialogs/qt/ModalGuard.h"
+#include "windowsys/qt/ModalGuard.h"
 
 using namespace glenvor;
 

@@ -1,4 +1,4 @@
-#include "dialogs/qt/ModalGuard.h"
+#include "windowsys/qt/ModalGuard.h"
 
 #include <QApplication>
 #include <QEvent>
