@@ -47,25 +47,18 @@ std::string ModuleOf(const std::string& relative) {
 
 bool InQtFolder(const std::string& relative) { return relative.find("/qt/") != std::string::npos; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: include-layers SRC_DIR\n";
-    return 2;
-  }
-  const fs::path root = argv[1];
-  if (!fs::is_directory(root)) {
-    std::cerr << "include-layers: " << root.string() << " is not a folder\n";
-    return 2;
-  }
+// The number of includes against the layers under `root`, each told on
+// standard error.
+int CountFaults(const fs::path& root) {
   const std::regex quoted(R"re(^\s*#\s*include\s*"([^"]+)")re");
   const std::regex system(R"re(^\s*#\s*include\s*<(Q[A-Za-z]*|xcb/)[/>.])re");
   int faults = 0;
   int files = 0;
   std::set<std::pair<std::string, std::string>> uses;  // module, module it includes
-  const auto fault = [&faults](const std::string& where, const std::string& what) {
-    std::cerr << where << ": " << what << "\n";
+  // Tells one fault: where, then the parts of the message.
+  const auto fault = [&faults](const std::string& where, const auto&... what) {
+    std::cerr << where << ": ";
+    (std::cerr << ... << what) << "\n";
     ++faults;
   };
 
@@ -76,7 +69,7 @@ int main(int argc, char** argv) {
     const std::string module = ModuleOf(file);
     const auto layer = kLayers.find(module);
     if (layer == kLayers.end()) {
-      fault(file, "module \"" + module + "\" has no layer in include-layers' table");
+      fault(file, "module \"", module, "\" has no layer in include-layers' table");
       continue;
     }
     std::ifstream in(entry.path());
@@ -85,7 +78,7 @@ int main(int argc, char** argv) {
       const std::string where = file + ":" + std::to_string(number);
       std::smatch m;
       if (!InQtFolder(file) && std::regex_search(line, m, system)) {
-        fault(where, "a core file includes Qt or xcb (" + line + "), which belongs in qt/");
+        fault(where, "a core file includes Qt or xcb (", line, "), which belongs in qt/");
         continue;
       }
       if (!std::regex_search(line, m, quoted)) continue;
@@ -93,21 +86,41 @@ int main(int argc, char** argv) {
       const std::string target = ModuleOf(included);
       if (target.empty()) continue;  // beside the file itself
       if (!InQtFolder(file) && InQtFolder(included))
-        fault(where, "a core file includes the Qt file " + included);
+        fault(where, "a core file includes the Qt file ", included);
       if (target == module) continue;
       uses.insert({module, target});
       const auto below = kLayers.find(target);
       if (below == kLayers.end())
-        fault(where, "includes " + included + " of \"" + target + "\", which has no layer");
+        fault(where, "includes ", included, " of \"", target, "\", which has no layer");
       else if (below->second >= layer->second)
-        fault(where,
-              module + " includes " + included + ", " +
-                  (below->second == layer->second ? "a module beside it" : "a module above it"));
+        fault(where, module, " includes ", included, ", ",
+              below->second == layer->second ? "a module beside it" : "a module above it");
     }
   }
   for (const auto& [from, to] : uses)
-    if (from < to && uses.count({to, from})) fault(from + " and " + to, "each includes the other");
+    if (from < to && uses.count({to, from})) fault("src", from, " and ", to, " include each other");
   if (files == 0) fault(root.string(), "no source files");
-  if (faults) std::cerr << faults << " include(s) against the layers\n";
-  return faults ? 1 : 0;
+  return faults;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: include-layers SRC_DIR\n";
+    return 2;
+  }
+  try {
+    const fs::path root = argv[1];
+    if (!fs::is_directory(root)) {
+      std::cerr << "include-layers: " << root.string() << " is not a folder\n";
+      return 2;
+    }
+    const int faults = CountFaults(root);
+    if (faults) std::cerr << faults << " include(s) against the layers\n";
+    return faults ? 1 : 0;
+  } catch (const std::exception& e) {
+    std::cerr << "include-layers: " << e.what() << "\n";
+    return 2;
+  }
 }

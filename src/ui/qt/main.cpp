@@ -40,6 +40,7 @@
 #include "util/Paths.h"
 #include "util/System.h"
 #include "util/Version.h"
+#include "windowsys/qt/Frame.h"
 #include "windowsys/qt/ShownPlace.h"
 
 namespace glenvor {
@@ -324,10 +325,7 @@ void TfMain::FormActivate() {
 void TfMain::FormResize() {
   if (Tag(this) == 1) return;
   const qt::TagGuard guard(this);
-  // Pinned as the window's least and greatest size too, so that no other
-  // size ever reaches the window system: a size asked for and taken back
-  // at once could leave the X window at the first (seen with openbox).
-  setFixedSize(FixedSize());
+  qt::PinSize(*this, FixedSize());
   RefreshSkin();
 }
 

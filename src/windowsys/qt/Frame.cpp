@@ -73,4 +73,6 @@ void AskForBareTitleBar(QWidget& dialog) {
   xcb_flush(connection);
 }
 
+void PinSize(QWidget& window, const QSize& size) { window.setFixedSize(size); }
+
 }  // namespace glenvor::qt

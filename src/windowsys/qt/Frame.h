@@ -5,6 +5,7 @@
 // the dialogs' frame, a title and a fixed single-line border without
 // buttons.
 
+class QSize;
 class QWidget;
 
 namespace glenvor::qt {
@@ -28,5 +29,11 @@ bool DialogDrawsOwnFrame();
 // decorations, and openbox drew all three). Call with the native window
 // made and before it is mapped; elsewhere it does nothing.
 void AskForBareTitleBar(QWidget& dialog);
+
+// Gives a window of fixed size `size` and pins it as its least and
+// greatest size too, so that no other size ever reaches the window system:
+// a size asked for and taken back at once could leave the X window at the
+// first (seen with openbox).
+void PinSize(QWidget& window, const QSize& size);
 
 }  // namespace glenvor::qt
