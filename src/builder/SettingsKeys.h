@@ -8,7 +8,7 @@
 //   "ShadeNo"              integer  the main window's skin: profile 0 to 11
 //   "fMain" + "RECT"       rect     the main window's bounds (StoreBounds
 //                                   builds the key from the component name)
-//   base name + "ShowAll"  boolean  Create, per source file (FileOptions.h)
+//   base name + "ShowAll"  boolean  Create, per source file (PresentationOptions.h)
 //   base name + "Auto"     boolean  Create, per source file
 //   base name + "TabClr"   integer  Create, per source file
 //   base name + "SlideClr" integer  Create, per source file

@@ -306,7 +306,7 @@ void ScriptWriter::EndSlide(ListKind open) {
   text_.Append(ListEnd(open));
   text_.Append("\";");
   Spill(0);
-  out_.EndPane();
+  out_.End();
 }
 
 }  // namespace glenvor

@@ -12,17 +12,9 @@
 
 #include "builder/Encoding.h"
 #include "builder/SlideEvents.h"
+#include "util/TextSink.h"
 
 namespace glenvor {
-
-// Where the script lines go, a piece at a time.
-class PaneSink {
- public:
-  virtual ~PaneSink() = default;
-  virtual void Put(std::string_view piece) = 0;
-  // The script line is complete.
-  virtual void EndPane() = 0;
-};
 
 // `text` as it is written inside a slide's script string, so that it
 // reads back as typed: backslashes doubled, double quotes escaped, and
@@ -71,7 +63,8 @@ class ScriptWriter final : public SlideEvents {
  public:
   // `watch`: note whether any text could be misread in a double-byte
   // charset (DoubleByteWouldMisread), for a page whose charset is not known.
-  explicit ScriptWriter(PaneSink& out, TextCharset charset = TextCharset::ByteWise,
+  // Each script line goes to `out`, a piece at a time, then End.
+  explicit ScriptWriter(TextSink& out, TextCharset charset = TextCharset::ByteWise,
                         bool watch = false)
       : out_(out), charset_(charset), watch_(watch) {}
   void Slide(int number, std::string_view heading) override;
@@ -85,7 +78,7 @@ class ScriptWriter final : public SlideEvents {
   void PutEscaped(std::string_view text);
   void Spill(std::size_t above);
 
-  PaneSink& out_;
+  TextSink& out_;
   TextCharset charset_;
   bool watch_;
   bool misread_ = false;

@@ -250,10 +250,10 @@ TEST(SlidePass, TellsWhatEachLineIs) {
 // The writer alone: what it is told, as the slide's script line, handed on
 // in pieces that make the one line.
 TEST(ScriptWriter, WritesWhatItIsTold) {
-  struct Panes final : PaneSink {
+  struct Panes final : TextSink {
     std::vector<std::string> lines{""};
     void Put(std::string_view piece) override { lines.back() += piece; }
-    void EndPane() override { lines.emplace_back(); }
+    void End() override { lines.emplace_back(); }
   } panes;
   ScriptWriter writer(panes);
   writer.Slide(3, "Say \"hi\"");
@@ -377,10 +377,10 @@ TEST(ScriptEscaped, ByTheCharactersOfADoubleByteCharset) {
       {gb, "\x81\x30\x81\"", "\x81\x30\\uFFFD\\\"", "\x81\x30\\uFFFD\\\""},
       {TextCharset::ByteWise, "\x95\\\"", "\x95\\\\\\\"", "\x95\\\\\\\""},  // as ever
   };
-  struct Panes final : PaneSink {
+  struct Panes final : TextSink {
     std::string line;
     void Put(std::string_view piece) override { line += piece; }
-    void EndPane() override {}
+    void End() override {}
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ScriptEscaped(c.typed, c.charset), c.title) << c.typed;
@@ -427,9 +427,9 @@ TEST(ScriptWriter, NotesTextADoubleByteCharsetCouldMisread) {
                         {"esc \x1B$B", true},
                         {"esc \x1B(B \x1B", false},
                         {"\xE9 \"", false}};
-  struct Panes final : PaneSink {
+  struct Panes final : TextSink {
     void Put(std::string_view) override {}
-    void EndPane() override {}
+    void End() override {}
   } panes;
   for (const auto& c : cases) {
     ScriptWriter watching(panes, TextCharset::ByteWise, true);
