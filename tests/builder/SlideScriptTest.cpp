@@ -442,3 +442,25 @@ TEST(ScriptWriter, NotesTextADoubleByteCharsetCouldMisread) {
     EXPECT_FALSE(sure.Misread());
   }
 }
+
+// Each mark at every place of a longer text, across the blocks a scan may
+// take at a time, with a byte above 0x7F right before it or not.
+TEST(ScriptWriter, FindsAMisreadAnywhereInALongText) {
+  struct Mark {
+    std::string before, typed;
+    bool misread;
+  };
+  const Mark marks[] = {{"\x95", "\"", true}, {"\x95", "\\", true}, {"a", "\"", false},
+                        {"a", "\\", false},   {"\x1B", "$", true},  {"\x1B", "(", false},
+                        {"\x95", "<", false}};
+  for (const Mark& m : marks) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      SCOPED_TRACE(m.before + m.typed + " at " + std::to_string(at));
+      const std::string text =
+          std::string(at, 'a') + m.before + m.typed + std::string(40 - at, 'b');
+      ASSERT_EQ(DoubleByteWouldMisread(text), m.misread);
+      // At the very end, the mark's second byte cut off.
+      ASSERT_FALSE(DoubleByteWouldMisread(std::string(at, 'a') + m.before));
+    }
+  }
+}
