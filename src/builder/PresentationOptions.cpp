@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "builder/SettingsKeys.h"
+#include "util/SettingsKeys.h"
 #include "util/Paths.h"
 
 namespace glenvor {

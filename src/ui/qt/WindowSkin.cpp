@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "builder/SettingsKeys.h"
+#include "util/SettingsKeys.h"
 #include "skin/shades.h"
 
 namespace glenvor::qt {

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "builder/SettingsKeys.h"
+#include "util/SettingsKeys.h"
 #include "settings/miniini.h"
 #include "skin/qt/SkinQt.h"
 #include "ui/PickedSource.h"

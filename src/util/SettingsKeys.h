@@ -1,6 +1,8 @@
 #pragma once
 // Every key the program keeps in its settings file, named once. How a value
-// is written (text, integer, boolean, rectangle) is TMiniIni's.
+// is written (text, integer, boolean, rectangle) is TMiniIni's. Here, beside
+// the store's interface, since the builder (the per-file keys) names them
+// as well as the window, and the builder does not reach the settings store.
 //
 //   key                    value    written by
 //   "Directory"            text     the main window: the folder open at quit
