@@ -138,7 +138,7 @@ Composed Compose(LookaheadSource& source, const std::string& styleText,
 
   PutPlain(out, kTabStripStart);
   for (int k = 1; k <= script.PaneCount; ++k)
-    for (const std::string_view pattern : kTabLines) PutPlain(out, TabLine(pattern, k));
+    for (const std::string_view pattern : kTabLines) PutTabLine(out, pattern, k);
   for (const std::string_view fixed : kScriptEnd) PutPlain(out, fixed);
   Composed composed;
   composed.HeadingRanOut = script.HeadingRanOut;

@@ -31,4 +31,8 @@ void PutLine(TextSink& out, std::string_view line, std::string_view title);
 // A generated line that holds no placeholder.
 void PutPlain(TextSink& out, std::string_view line);
 
+// A line of kTabLines (PageFrame.h) with each "#" written as slide
+// `number`: one for every slide, so it is put in pieces, not made first.
+void PutTabLine(TextSink& out, std::string_view pattern, int number);
+
 }  // namespace glenvor
