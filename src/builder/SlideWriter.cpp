@@ -198,8 +198,7 @@ std::string_view ListStart(ListKind kind) {
 
 }  // namespace
 
-void ScriptText::Reserve(std::size_t extra) {
-  if (size_ + extra <= capacity_) return;
+void ScriptText::Grow(std::size_t extra) {
   std::size_t capacity = capacity_ ? capacity_ : 4096;
   while (capacity < size_ + extra) capacity *= 2;
   // Not zeroed: only what is written is ever read.

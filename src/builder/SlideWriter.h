@@ -42,7 +42,9 @@ class ScriptText {
   std::string_view View() const { return {data_.get(), size_}; }
   // Room for `extra` more characters, so that the Put calls after it need
   // no check of their own.
-  void Reserve(std::size_t extra);
+  void Reserve(std::size_t extra) {
+    if (size_ + extra > capacity_) Grow(extra);
+  }
   void Put(char c) { data_[size_++] = c; }
   void Put(std::string_view s) {
     if (!s.empty()) std::memcpy(data_.get() + size_, s.data(), s.size());
@@ -54,6 +56,8 @@ class ScriptText {
   }
 
  private:
+  void Grow(std::size_t extra);
+
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
