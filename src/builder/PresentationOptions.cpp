@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "util/SettingsKeys.h"
 #include "util/Paths.h"
+#include "util/SettingsKeys.h"
 
 namespace glenvor {
 

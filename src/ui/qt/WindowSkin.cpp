@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "util/SettingsKeys.h"
 #include "skin/shades.h"
+#include "util/SettingsKeys.h"
 
 namespace glenvor::qt {
 
