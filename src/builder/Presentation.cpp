@@ -135,11 +135,21 @@ std::string WriteToFile(LookaheadSource& source, Utf8Watch& watched, const PageI
   }
 }
 
-std::string WritePage(LookaheadSource& source, Utf8Watch& watched, const PageInputs& inputs,
-                      const PresentationRequest& request, const BuilderCallbacks& callbacks) {
-  if (request.OutputDescriptor < 0) return WriteToFile(source, watched, inputs, request, callbacks);
-  WriteToDescriptor(source, inputs, request, callbacks);
-  return {};
+// The first two steps: the inputs read, then the page written where the
+// request says. Returns the backup's trouble, "" when none.
+std::string MakePage(LookaheadSource& source, Utf8Watch& watched,
+                     const PresentationRequest& request, const BuilderCallbacks& callbacks,
+                     BuildResult& result) {
+  const PageInputs inputs = ReadInputs(source, request, callbacks);
+  if (!inputs.SaysUtf8) watched.CallOff();
+  std::string trouble;
+  if (request.OutputDescriptor < 0)
+    trouble = WriteToFile(source, watched, inputs, request, callbacks);
+  else
+    WriteToDescriptor(source, inputs, request, callbacks);
+  result.Status = "Done : " + request.OutputPath;
+  if (inputs.SaysUtf8) result.FirstNonUtf8Line = watched.FirstBad();
+  return trouble;
 }
 
 // The third step, once the page is in: its options stored. Keys holding a
@@ -203,24 +213,18 @@ BuildResult BuildPresentation(LineSource& input, const PresentationRequest& requ
 
   Busy(callbacks, true);
   std::string backupTrouble;
+  bool made = false;
   try {
-    if (!Guarded(result, noMemory, [&] {
-          const PageInputs inputs = ReadInputs(source, request, callbacks);
-          if (!inputs.SaysUtf8) watched.CallOff();
-          backupTrouble = WritePage(source, watched, inputs, request, callbacks);
-          result.Status = "Done : " + request.OutputPath;
-          if (inputs.SaysUtf8) result.FirstNonUtf8Line = watched.FirstBad();
-        })) {
-      Busy(callbacks, false);
-      return result;
-    }
+    made = Guarded(result, noMemory,
+                   [&] { backupTrouble = MakePage(source, watched, request, callbacks, result); });
   } catch (...) {
     Busy(callbacks, false);
     throw;
   }
   // The page is in; the note waits for no lock.
-  if (!backupTrouble.empty() && callbacks.ShowNote) callbacks.ShowNote(backupTrouble);
+  if (made && !backupTrouble.empty() && callbacks.ShowNote) callbacks.ShowNote(backupTrouble);
   Busy(callbacks, false);
+  if (!made) return result;
   RememberOptions(request, result);
   result.Outcome = BuildOutcome::Done;
   return result;
