@@ -23,57 +23,54 @@ namespace {
 
 // Copies the file `from` stands for into a new temporary file beside `name`
 // in `folder`, registered in `registration`, synced, with the old file's
-// permission bits. Returns its name, or "" with errno telling why (nothing
-// is then left behind).
+// permission bits. Returns its name. Throws FileError "Cannot create file
+// <folder><name>" with the errno (nothing is then left behind).
 std::string CopyTemporary(const std::string& from, const std::string& folder,
                           const std::string& name, TempRegistration& registration) {
+  const std::string shown = folder + name;
+  // Taken first: running out of memory leaves nothing open behind.
+  const std::unique_ptr<char[]> buffer(new char[1 << 18]);
   // `from` is the end of the page's link chain: a link there now was put
   // in meanwhile and is not followed.
   const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (in < 0) throw FileError::CannotCreate(shown, errno);
   struct stat st {};
-  if (in < 0) return {};
-  std::string temp;
-  int error = 0;
-  int out = -1;
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = errno ? errno : EINVAL;
-  } else {
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-      temp = TemporaryName(folder, name, OldPage::kAsideEnding);
-      TempRegistration held(temp);
-      out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    const int error = errno ? errno : EINVAL;
+    ::close(in);
+    throw FileError::CannotCreate(shown, error);
+  }
+  TemporaryFile out;
+  try {
+    out = CreateTemporary(folder, name, OldPage::kAsideEnding, st.st_mode & 0777, registration);
+  } catch (const FileError&) {
+    ::close(in);
+    throw;
+  }
+  // As a hard link would have it, whatever the umask (where the file
+  // system keeps modes at all).
+  ::fchmod(out.Fd, st.st_mode & 0777);
+  int error = 0;
+  for (;;) {
+    const ssize_t got = ::read(in, buffer.get(), 1 << 18);
+    if (got == 0) break;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
       error = errno;
-      if (out >= 0) registration = std::move(held);
-      if (out < 0 && error != EEXIST) break;
+      break;
     }
+    if ((error = WriteAll(out.Fd, std::string_view(buffer.get(), static_cast<std::size_t>(got)))))
+      break;
   }
-  if (out >= 0) {
-    error = 0;
-    // As a hard link would have it, whatever the umask (where the file
-    // system keeps modes at all).
-    ::fchmod(out, st.st_mode & 0777);
-    const std::unique_ptr<char[]> buffer(new char[1 << 18]);
-    for (;;) {
-      const ssize_t got = ::read(in, buffer.get(), 1 << 18);
-      if (got == 0) break;
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        error = errno;
-        break;
-      }
-      if ((error = WriteAll(out, std::string_view(buffer.get(), static_cast<std::size_t>(got)))))
-        break;
-    }
-    if (error == 0 && ::fsync(out) != 0) error = errno;
-    if (::close(out) != 0 && error == 0) error = errno;
-    if (error != 0) {
-      ::unlink(temp.c_str());
-      registration.Release();
-    }
-  }
+  if (error == 0 && ::fsync(out.Fd) != 0) error = errno;
+  if (::close(out.Fd) != 0 && error == 0) error = errno;
   ::close(in);
-  errno = error;
-  return error == 0 && out >= 0 ? temp : std::string();
+  if (error != 0) {
+    ::unlink(out.Name.c_str());
+    registration.Release();
+    throw FileError::CannotCreate(shown, error);
+  }
+  return out.Name;
 }
 
 // Moves `from` to the first free name of `page` with a numbered suffix, never
@@ -113,17 +110,22 @@ OldPage::OldPage(const std::string& path) : path_(path), backup_(BackupPath(path
   // The file a link stands for, not the link; the chain is read once.
   const std::optional<std::string> file = FollowableTarget(path);
   if (!file) throw FileError::CannotCreate(path, kForeignLink);
-  aside_ = LinkTemporary(*file, folder, name, registration_, kAsideEnding, false);
-  if (!aside_.empty()) {
+  // A link where the file system has them, else a copy; failing both, the
+  // reason the copy failed is the one told.
+  try {
+    aside_ = LinkTemporary(*file, folder, name, registration_, kAsideEnding, false);
     state_ = State::Linked;
     return;
+  } catch (const FileError&) {
   }
-  aside_ = CopyTemporary(*file, folder, name, registration_);
-  if (!aside_.empty()) {
+  int error = 0;
+  try {
+    aside_ = CopyTemporary(*file, folder, name, registration_);
     state_ = State::Copied;
     return;
+  } catch (const FileError& copyFailed) {
+    error = copyFailed.Errno();
   }
-  const int error = errno;
   aside_ = MoveToNumberedName(path, path);
   if (aside_.empty()) throw FileError::CannotCreate(path, error ? error : EIO);
   state_ = State::Moved;

@@ -9,27 +9,28 @@
 #include "builder/SlidePass.h"
 #include "builder/SlideWriter.h"
 #include "builder/Warnings.h"
+#include "util/ReplaceStream.h"
 
 namespace glenvor {
 
 namespace {
 
 // Counts what passes on to the page, for the note on a large page.
-class CountingOut final : public PageOut {
+class CountingOut final : public TextSink {
  public:
-  explicit CountingOut(PageOut& out) : out_(out) {}
-  void Append(std::string_view piece) override {
+  explicit CountingOut(TextSink& out) : out_(out) {}
+  void Put(std::string_view piece) override {
     bytes_ += piece.size();
-    out_.Append(piece);
+    out_.Put(piece);
   }
-  void EndLine() override {
+  void End() override {
     bytes_ += 2;
-    out_.EndLine();
+    out_.End();
   }
   std::size_t Bytes() const { return bytes_; }
 
  private:
-  PageOut& out_;
+  TextSink& out_;
   std::size_t bytes_ = 0;
 };
 
@@ -37,13 +38,13 @@ class CountingOut final : public PageOut {
 
 Composed Compose(LookaheadSource& source, const std::string& styleText,
                  const std::string& templateText, const PresentationOptions& options,
-                 const std::string& delay, const BuilderCallbacks& callbacks, PageOut& pageOut,
+                 const std::string& delay, const BuilderCallbacks& callbacks, TextSink& pageOut,
                  const std::optional<std::string>& embedFrom) {
   // Without embedding the page goes straight on, as it always has.
   std::optional<Embedder> embed;
   if (embedFrom) embed.emplace(*embedFrom);
   CountingOut counted(pageOut);
-  PageOut& out = embed ? static_cast<PageOut&>(counted) : pageOut;
+  TextSink& out = embed ? static_cast<TextSink&>(counted) : pageOut;
   // Where each of the page's HTML streams stands.
   HtmlIn templateIn = HtmlIn::Text;
   HtmlIn headingIn = HtmlIn::Text;
@@ -115,8 +116,9 @@ Composed Compose(LookaheadSource& source, const std::string& styleText,
     for (const std::string_view fixed : kShowAllButton) putFixed(fixed);
   for (const std::string_view fixed : kScriptStart) PutPlain(out, fixed);
 
-  // Every slide's script line goes out as it is made.
-  PagePanes panes(out, paneTitle);
+  // Every slide's script line goes out as it is made, a page line each,
+  // the title filled in.
+  ReplaceStream panes(std::string(kTitle), &paneTitle, out);
   // Only a page whose charset is not known can be misread; the note then
   // says so where the text shows it could be.
   const bool doubt = charset.Doubt != CharsetDoubt::None;
@@ -136,7 +138,7 @@ Composed Compose(LookaheadSource& source, const std::string& styleText,
 
   PutPlain(out, kTabStripStart);
   for (int k = 1; k <= script.PaneCount; ++k)
-    for (const std::string_view pattern : kTabLines) PutPlain(out, TabLine(pattern, k));
+    for (const std::string_view pattern : kTabLines) PutTabLine(out, pattern, k);
   for (const std::string_view fixed : kScriptEnd) PutPlain(out, fixed);
   Composed composed;
   composed.HeadingRanOut = script.HeadingRanOut;

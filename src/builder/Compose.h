@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "builder/FileOptions.h"
 #include "builder/LineSource.h"
 #include "builder/PageSinks.h"
+#include "builder/PresentationOptions.h"
 #include "builder/Request.h"
+#include "util/TextSink.h"
 
 namespace glenvor {
 
@@ -38,7 +39,7 @@ struct Composed {
 // throw.
 Composed Compose(LookaheadSource& source, const std::string& styleText,
                  const std::string& templateText, const PresentationOptions& options,
-                 const std::string& delay, const BuilderCallbacks& callbacks, PageOut& out,
+                 const std::string& delay, const BuilderCallbacks& callbacks, TextSink& out,
                  const std::optional<std::string>& embedFrom = std::nullopt);
 
 }  // namespace glenvor

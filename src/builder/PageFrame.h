@@ -3,7 +3,6 @@
 // of the slide script between the heading and the slides, and the tab strip
 // and the closing after them.
 
-#include <string>
 #include <string_view>
 
 namespace glenvor {
@@ -45,8 +44,5 @@ inline constexpr std::string_view kScriptEnd[] = {
     "</script>",
     "</form>",
 };
-
-// A line of kTabLines for slide `number`.
-std::string TabLine(std::string_view pattern, int number);
 
 }  // namespace glenvor

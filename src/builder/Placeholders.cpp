@@ -13,21 +13,21 @@ namespace {
 // The template's text cut into page lines as SplitLines would cut it.
 class TemplateLines final : public TextSink {
  public:
-  explicit TemplateLines(PageOut& out) : out_(out) {}
+  explicit TemplateLines(TextSink& out) : out_(out) {}
   void Put(std::string_view text) override {
     while (!text.empty()) {
       const LineSplitter::Piece piece = splitter_.Take(text);
-      if (!piece.Text.empty()) out_.Append(piece.Text);
-      if (piece.Ends) out_.EndLine();
+      if (!piece.Text.empty()) out_.Put(piece.Text);
+      if (piece.Ends) out_.End();
     }
   }
   void End() override {
-    if (splitter_.Open()) out_.EndLine();
+    if (splitter_.Open()) out_.End();
     splitter_.Reset();
   }
 
  private:
-  PageOut& out_;
+  TextSink& out_;
   LineSplitter splitter_;
 };
 
@@ -65,7 +65,7 @@ std::string TitleAsHtml(std::string_view title) {
   return html;
 }
 
-void PutTemplate(PageOut& out, const std::string& styleText, const std::string& templateText,
+void PutTemplate(TextSink& out, const std::string& styleText, const std::string& templateText,
                  const PresentationOptions& options, const std::string& delay,
                  const std::string& title) {
   TemplateLines lines(out);

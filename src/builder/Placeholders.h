@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "builder/FileOptions.h"
+#include "builder/PresentationOptions.h"
 
 namespace glenvor {
 
-class PageOut;
+class TextSink;
 
 // Stands for the title in the template and in every line of the page.
 inline constexpr std::string_view kTitle = "@TITLE@";
@@ -30,7 +30,7 @@ std::string TitleAsHtml(std::string_view title);
 // holds a line break, so filling it before the text is cut into lines is
 // the same).
 // `title` must outlive the call (it is not copied: it may be long).
-void PutTemplate(PageOut& out, const std::string& styleText, const std::string& templateText,
+void PutTemplate(TextSink& out, const std::string& styleText, const std::string& templateText,
                  const PresentationOptions& options, const std::string& delay,
                  const std::string& title);
 

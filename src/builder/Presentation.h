@@ -5,13 +5,13 @@
 // (Request.h), the pipeline (Compose.h), the page's fixed lines
 // (PageFrame.h), the placeholders (Placeholders.h), the page sinks
 // (PageSinks.h), the backup (Backup.h), the commit (Commit.h), the delay
-// (PageOptions.h) and the warnings (Warnings.h).
+// (DelayPrompt.h) and the warnings (Warnings.h).
 
 #include <functional>
 #include <string>
 
+#include "builder/DelayPrompt.h"
 #include "builder/LineSource.h"
-#include "builder/PageOptions.h"
 #include "builder/Request.h"
 #include "builder/Warnings.h"
 #include "util/LineList.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "builder/FileOptions.h"
+#include "builder/PresentationOptions.h"
 #include "dialogs/DialogFunctions.h"
 #include "util/KeyValueStore.h"
 #include "util/LineList.h"

@@ -2,6 +2,7 @@
 
 #include "builder/SlidePass.h"
 #include "builder/SlideWriter.h"
+#include "util/TextSink.h"
 
 namespace glenvor {
 
@@ -12,19 +13,7 @@ SlideScript BuildSlideScript(const Lines& sourceLines, const std::function<void(
   LookaheadSource source(lines);
   ReadHeading(source, script);
   // Each script line gathered whole.
-  class Panes final : public PaneSink {
-   public:
-    explicit Panes(Lines& lines) : lines_(lines) {}
-    void Put(std::string_view piece) override { line_ += piece; }
-    void EndPane() override {
-      lines_.push_back(std::move(line_));
-      line_ = std::string();
-    }
-
-   private:
-    Lines& lines_;
-    std::string line_;
-  } panes(script.PaneLines);
+  LinesSink panes(script.PaneLines);
   ScriptWriter writer(panes, charset);
   SlidePass pass(script, writer);
   std::string_view line;

@@ -198,8 +198,7 @@ std::string_view ListStart(ListKind kind) {
 
 }  // namespace
 
-void ScriptText::Reserve(std::size_t extra) {
-  if (size_ + extra <= capacity_) return;
+void ScriptText::Grow(std::size_t extra) {
   std::size_t capacity = capacity_ ? capacity_ : 4096;
   while (capacity < size_ + extra) capacity *= 2;
   // Not zeroed: only what is written is ever read.
@@ -253,6 +252,37 @@ bool NeedsScriptEscape(std::string_view text, TextCharset charset) {
 bool DoubleByteWouldMisread(std::string_view text) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
+#if defined(__SSE2__)
+  if (end - begin >= 16) {
+    // Sixteen bytes at a time: quotes and backslashes rarely follow a byte
+    // above 0x7F, so a block seldom needs a second look. `fresh` masks the
+    // bytes not looked at before; `highBefore` is the byte before the block.
+    const auto misread = [end](const char* at, unsigned fresh, unsigned highBefore) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      const auto is = [&x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+      const auto high = static_cast<unsigned>(_mm_movemask_epi8(x));
+      const auto escapes =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is('"'), is('\\'))));
+      if (escapes & fresh & ((high << 1) | highBefore)) return true;
+      auto esc = static_cast<unsigned>(_mm_movemask_epi8(is('\x1B'))) & fresh;
+      for (; esc; esc &= esc - 1) {
+        const char* const e = at + std::countr_zero(esc);
+        if (e + 1 != end && e[1] == '$') return true;
+      }
+      return false;
+    };
+    const char* block = begin;
+    unsigned highBefore = 0;
+    for (; end - block >= 16; block += 16) {
+      if (misread(block, 0xFFFFu, highBefore)) return true;
+      highBefore = static_cast<unsigned char>(block[15]) >> 7;
+    }
+    // The last sixteen bytes, without those already looked at; the byte
+    // before each new one lies in the block.
+    if (block != end) return misread(end - 16, 0xFFFFu << (block - (end - 16)), 0);
+    return false;
+  }
+#endif
   for (const char* p = FindAny(begin, end, '"', '\\', '\x1B'); p != end;
        p = FindAny(p + 1, end, '"', '\\', '\x1B')) {
     if (*p == '\x1B' ? p + 1 != end && p[1] == '$'
@@ -306,7 +336,7 @@ void ScriptWriter::EndSlide(ListKind open) {
   text_.Append(ListEnd(open));
   text_.Append("\";");
   Spill(0);
-  out_.EndPane();
+  out_.End();
 }
 
 }  // namespace glenvor

@@ -12,17 +12,9 @@
 
 #include "builder/Encoding.h"
 #include "builder/SlideEvents.h"
+#include "util/TextSink.h"
 
 namespace glenvor {
-
-// Where the script lines go, a piece at a time.
-class PaneSink {
- public:
-  virtual ~PaneSink() = default;
-  virtual void Put(std::string_view piece) = 0;
-  // The script line is complete.
-  virtual void EndPane() = 0;
-};
 
 // `text` as it is written inside a slide's script string, so that it
 // reads back as typed: backslashes doubled, double quotes escaped, and
@@ -50,7 +42,9 @@ class ScriptText {
   std::string_view View() const { return {data_.get(), size_}; }
   // Room for `extra` more characters, so that the Put calls after it need
   // no check of their own.
-  void Reserve(std::size_t extra);
+  void Reserve(std::size_t extra) {
+    if (size_ + extra > capacity_) Grow(extra);
+  }
   void Put(char c) { data_[size_++] = c; }
   void Put(std::string_view s) {
     if (!s.empty()) std::memcpy(data_.get() + size_, s.data(), s.size());
@@ -62,6 +56,8 @@ class ScriptText {
   }
 
  private:
+  void Grow(std::size_t extra);
+
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
@@ -71,7 +67,8 @@ class ScriptWriter final : public SlideEvents {
  public:
   // `watch`: note whether any text could be misread in a double-byte
   // charset (DoubleByteWouldMisread), for a page whose charset is not known.
-  explicit ScriptWriter(PaneSink& out, TextCharset charset = TextCharset::ByteWise,
+  // Each script line goes to `out`, a piece at a time, then End.
+  explicit ScriptWriter(TextSink& out, TextCharset charset = TextCharset::ByteWise,
                         bool watch = false)
       : out_(out), charset_(charset), watch_(watch) {}
   void Slide(int number, std::string_view heading) override;
@@ -85,7 +82,7 @@ class ScriptWriter final : public SlideEvents {
   void PutEscaped(std::string_view text);
   void Spill(std::size_t above);
 
-  PaneSink& out_;
+  TextSink& out_;
   TextCharset charset_;
   bool watch_;
   bool misread_ = false;

@@ -1,15 +1,12 @@
 #pragma once
 // What a build tells the user besides its result: the texts of its notes
-// and alerts, and the watch on the source that finds the first line that is
-// not UTF-8.
+// and alerts.
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "builder/Encoding.h"
-#include "builder/LineSource.h"
 
 namespace glenvor {
 
@@ -32,53 +29,5 @@ std::string NotUtf8Message(const std::string& sourcePath, std::size_t line);
 // doubt (its Doubt is not None): what the template declares, and that slide
 // text is escaped byte by byte.
 std::string CharsetWarning(const PageCharset& charset);
-
-// The source passed on unchanged, noting the first line that is not UTF-8.
-// Lines are looked at until that is found or the check is called off.
-class Utf8Watch final : public LineSource {
- public:
-  explicit Utf8Watch(LineSource& in) : in_(in) {}
-  bool Next(std::string_view& line) override {
-    if (!in_.Next(line)) return false;
-    Look(line);
-    return true;
-  }
-  bool Next(ByteBuffer& line) override {
-    if (!in_.Next(line)) return false;
-    Look(line.View());
-    return true;
-  }
-  bool CanRewind() const override { return in_.CanRewind(); }
-  // The lines are counted again from the first; a line found already stays
-  // found (it is the same line).
-  void Rewind() override {
-    in_.Rewind();
-    count_ = 0;
-  }
-  std::optional<FileId> Identity() const override { return in_.Identity(); }
-  bool Changed() const override { return in_.Changed(); }
-  std::string Name() const override { return in_.Name(); }
-  void CallOff() { checking_ = false; }
-  // Looks again from the start, at a text that may differ.
-  void Restart(bool checking) {
-    count_ = firstBad_ = 0;
-    checking_ = checking;
-  }
-  std::size_t FirstBad() const { return firstBad_; }
-
- private:
-  void Look(std::string_view line) {
-    ++count_;
-    if (checking_ && !IsUtf8(line)) {
-      firstBad_ = count_;
-      checking_ = false;
-    }
-  }
-
-  LineSource& in_;
-  std::size_t count_ = 0;
-  std::size_t firstBad_ = 0;
-  bool checking_ = true;
-};
 
 }  // namespace glenvor

@@ -29,10 +29,6 @@ SettingsFiles FilesFor(const std::string& fileName) {
       fileName, ProgramPath(), [](const std::string& alias) { return AliasPath(alias); }));
 }
 
-bool HoldsLineBreak(const std::string& text) {
-  return text.find_first_of("\r\n") != std::string::npos;
-}
-
 // Index of the first line whose name equals key ignoring ASCII case.
 std::ptrdiff_t IndexOfName(const Lines& lines, const std::string& key) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -196,10 +192,9 @@ std::string TMiniIni::ReadString(const std::string& key) {
 
 void TMiniIni::WriteString(const std::string& key, const std::string& value) {
   const std::string expanded = ExpandKey(key);
-  // A line break would end the line early and write lines of its own.
-  // "=" in a key would end its name early: it would answer another key.
-  if (HoldsLineBreak(expanded) || HoldsLineBreak(value) || expanded.find('=') != std::string::npos)
-    return;
+  // What the file could not read back as written is not written: a line
+  // break would write lines of its own, an "=" in a key answer another key.
+  if (!IsStorableKey(expanded) || !IsStorableValue(value)) return;
   // Kept even when nothing changes here: another program may have changed
   // the key meanwhile, and this write is the later one.
   Remember(expanded, value);

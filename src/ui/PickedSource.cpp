@@ -9,7 +9,7 @@
 #include <new>
 #include <utility>
 
-#include "builder/FileOptions.h"
+#include "builder/PresentationOptions.h"
 #include "util/Files.h"
 
 namespace glenvor {

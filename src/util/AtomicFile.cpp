@@ -76,6 +76,7 @@ AtomicFile::AtomicFile(std::string path, Temporary kind) : path_(std::move(path)
   }
   if (fd_ < 0) OpenNamed();
   if (fd_ < 0) return;
+  out_.SetDescriptor(fd_);
   // Created with the usual permissions (0666 less the umask), or with those
   // the file it replaces may pass on.
   if (const auto mode = exists ? InheritedMode(old) : std::nullopt;
@@ -88,56 +89,28 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::OpenNamed() {
-  int error = 0;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = TemporaryName(folder_, name_);
-    // Registered first: a signal right after the file is made removes it.
-    TempRegistration registration(name);
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    error = errno;
-    if (fd_ >= 0) {
-      temp_ = name;
-      registration_ = std::move(registration);
-      // Held until the file is renamed or removed: a later build that
-      // finds the name unlocked knows it was left by a build that died.
-      ::flock(fd_, LOCK_EX | LOCK_NB);
-      return;
-    }
-    if (error != EEXIST) break;
+  try {
+    const TemporaryFile file = CreateTemporary(folder_, name_, ".tmp", 0666, registration_);
+    temp_ = file.Name;
+    fd_ = file.Fd;
+    // Held until the file is renamed or removed: a later build that finds
+    // the name unlocked knows it was left by a build that died.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+  } catch (const FileError& error) {
+    Fail(error.Errno());
   }
-  Fail(error);
 }
 
 void AtomicFile::Fail(int error) { Fail(std::strerror(error ? error : EIO)); }
 
 void AtomicFile::Fail(const char* reason) {
   if (failure_.empty()) failure_ = reason;
-}
-
-void AtomicFile::AppendSlow(std::string_view data) {
-  if (!failure_.empty()) return;
-  if (used_ + data.size() > kBlock) Flush();
-  if (data.size() >= kBlock) {
-    // A large piece goes out as it is rather than through the buffer.
-    Write(data.data(), data.size());
-    return;
-  }
-  if (!buffer_) buffer_.reset(new char[kBlock]);
-  std::memcpy(buffer_.get() + used_, data.data(), data.size());
-  used_ += data.size();
-}
-
-void AtomicFile::Flush() {
-  Write(buffer_.get(), used_);
-  used_ = 0;
-}
-
-void AtomicFile::Write(const char* data, std::size_t size) {
-  if (!failure_.empty()) return;
-  if (const int error = WriteAll(fd_, std::string_view(data, size)); error != 0) Fail(error);
+  // Nothing more is written once a step has failed.
+  out_.Fail(EIO);
 }
 
 void AtomicFile::Check() {
+  if (failure_.empty() && out_.Error() != 0) Fail(out_.Error());
   if (!failure_.empty()) Throw();
 }
 
@@ -149,8 +122,8 @@ void AtomicFile::Throw() {
 void AtomicFile::Finish() {
   if (finished_ || fd_ < 0) return;
   finished_ = true;
-  Flush();
-  buffer_.reset();
+  if (const int error = out_.Flush(); error != 0) Fail(error);
+  out_.Drop();
   if (failure_.empty() && ::fsync(fd_) != 0) Fail(errno);
 }
 
@@ -158,8 +131,11 @@ void AtomicFile::Commit() {
   Finish();
   if (failure_.empty() && anonymous_) {
     // Given a name only now, for the moment until the rename.
-    temp_ = LinkTemporary(ProcPath(fd_), folder_, name_, registration_);
-    if (temp_.empty()) Fail(errno);
+    try {
+      temp_ = LinkTemporary(ProcPath(fd_), folder_, name_, registration_);
+    } catch (const FileError& error) {
+      Fail(error.Errno());
+    }
   }
   // The link is looked at again: one moved away meanwhile leaves a plain
   // file at `path`, and one planted meanwhile is followed only by the rule.
@@ -184,8 +160,7 @@ void AtomicFile::Abort() {
   if (!temp_.empty()) ::unlink(temp_.c_str());
   temp_.clear();
   registration_.Release();
-  used_ = 0;
-  buffer_.reset();
+  out_.Drop();
 }
 
 }  // namespace glenvor

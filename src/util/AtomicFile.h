@@ -4,11 +4,10 @@
 // the file, so a reader (or a crash) sees the old file or the new one,
 // never a part.
 
-#include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "util/DescriptorWriter.h"
 #include "util/TempFiles.h"
 
 namespace glenvor {
@@ -34,14 +33,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Buffered: large contents go out in large blocks.
-  void Append(std::string_view data) {
-    if (buffer_ && data.size() < kBlock - used_) {
-      std::memcpy(buffer_.get() + used_, data.data(), data.size());
-      used_ += data.size();
-    } else {
-      AppendSlow(data);
-    }
-  }
+  void Append(std::string_view data) { out_.Append(data); }
+  // The same, for a writer of lines that takes a writer.
+  DescriptorWriter& Out() { return out_; }
   // Throws, as Commit does, when a step so far has failed.
   void Check();
   // Writes out what is buffered and syncs it to the disk; the file is then
@@ -55,12 +49,7 @@ class AtomicFile {
   void Abort();
 
  private:
-  static constexpr std::size_t kBlock = std::size_t{256} * 1024;
-
   void OpenNamed();
-  void AppendSlow(std::string_view data);
-  void Flush();
-  void Write(const char* data, std::size_t size);
   void Fail(int error);
   void Fail(const char* reason);
   [[noreturn]] void Throw();
@@ -74,8 +63,7 @@ class AtomicFile {
   bool anonymous_ = false;
   bool finished_ = false;
   std::string failure_;  // the first failure's reason
-  std::unique_ptr<char[]> buffer_;
-  std::size_t used_ = 0;
+  DescriptorWriter out_;
   bool committed_ = false;
 };
 

@@ -5,8 +5,21 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace glenvor {
+
+// What a store can hold: a settings file keeps a key and its value on one
+// line, the key ended by its first "=", so a text holding a line break, or a
+// key holding "=", would not read back as it was written. A store writes
+// neither.
+inline bool HoldsLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+inline bool IsStorableKey(std::string_view key) {
+  return !HoldsLineBreak(key) && key.find('=') == std::string_view::npos;
+}
+inline bool IsStorableValue(std::string_view value) { return !HoldsLineBreak(value); }
 
 class KeyValueStore {
  public:

@@ -35,8 +35,24 @@ void ByteBuffer::Swap(ByteBuffer& other) noexcept {
   std::swap(capacity_, other.capacity_);
 }
 
+namespace {
+
+std::uint64_t Mixed(std::uint64_t state, std::uint64_t word) {
+  return std::rotl((state ^ word) * 0x9E3779B97F4A7C15ull, 29);
+}
+
+std::uint64_t WordAt(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+}  // namespace
+
 void StreamHash::Mix(std::uint64_t word) {
-  state_ = std::rotl((state_ ^ word) * 0x9E3779B97F4A7C15ull, 29);
+  state_[lane_] = Mixed(state_[lane_], word);
+  lane_ = (lane_ + 1) & 3;
 }
 
 void StreamHash::Feed(std::string_view bytes) {
@@ -52,11 +68,19 @@ void StreamHash::Feed(std::string_view bytes) {
     put(bytes.front());
     bytes.remove_prefix(1);
   }
+  while (lane_ != 0 && bytes.size() >= 8) {
+    Mix(WordAt(bytes.data()));
+    bytes.remove_prefix(8);
+  }
+  for (; bytes.size() >= 32; bytes.remove_prefix(32)) {
+    const char* const p = bytes.data();
+    state_[0] = Mixed(state_[0], WordAt(p));
+    state_[1] = Mixed(state_[1], WordAt(p + 8));
+    state_[2] = Mixed(state_[2], WordAt(p + 16));
+    state_[3] = Mixed(state_[3], WordAt(p + 24));
+  }
   while (bytes.size() >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data(), 8);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    Mix(word);
+    Mix(WordAt(bytes.data()));
     bytes.remove_prefix(8);
   }
   for (const char c : bytes) put(c);
@@ -65,7 +89,9 @@ void StreamHash::Feed(std::string_view bytes) {
 std::uint64_t StreamHash::Value() const {
   StreamHash end = *this;
   end.Mix(end.word_ ^ (std::uint64_t{end.have_} << 60));
-  return end.state_;
+  std::uint64_t value = end.lane_;
+  for (const std::uint64_t lane : end.state_) value = Mixed(value, lane);
+  return value;
 }
 
 LineReader::LineReader(int fd, std::string name, std::size_t chunk)

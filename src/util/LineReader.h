@@ -64,7 +64,11 @@ class StreamHash {
  private:
   void Mix(std::uint64_t word);
 
-  std::uint64_t state_ = 0x243F6A8885A308D3ull;
+  // Four lanes, the words taking turns: four chains of multiplications
+  // run side by side where one would wait on the one before.
+  std::uint64_t state_[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                             0x082EFA98EC4E6C89ull};
+  unsigned lane_ = 0;       // the lane of the next word
   std::uint64_t word_ = 0;  // bytes not yet mixed in, fewer than eight
   unsigned have_ = 0;
 };

@@ -5,16 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace glenvor {
+#include "util/TextSink.h"
 
-// Where a stream of text goes.
-class TextSink {
- public:
-  virtual ~TextSink() = default;
-  virtual void Put(std::string_view text) = 0;
-  // The text is complete.
-  virtual void End() = 0;
-};
+namespace glenvor {
 
 // Passes the text on with every `pattern` replaced by `replacement`, as
 // ReplaceAll on the whole text would: from left to right, without

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "util/Files.h"
+
 namespace glenvor {
 
 namespace {
@@ -159,29 +161,50 @@ void TempRegistration::Release() {
   slot_ = -1;
 }
 
-std::string LinkTemporary(const std::string& from, const std::string& folder,
-                          const std::string& name, TempRegistration& registration,
-                          const std::string& ending, bool followLink) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
+std::string MakeTemporary(const std::string& folder, const std::string& name,
+                          const std::string& ending, TempRegistration& registration,
+                          const std::function<int(const std::string& path)>& make) {
+  int error = EEXIST;
+  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
     std::string temp = TemporaryName(folder, name, ending);
-    // Registered first: a signal right after the link is made removes it.
+    // Registered first: a signal right after the file is made removes it.
     TempRegistration held(temp);
-    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temp.c_str(),
-                 followLink ? AT_SYMLINK_FOLLOW : 0) == 0) {
-      struct stat st {};
-      // Without following, a link put at `from` meanwhile would be linked
-      // itself: that is no file to keep.
-      if (!followLink && (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::unlink(temp.c_str());
-        errno = ELOOP;
-        return {};
-      }
+    error = make(temp);
+    if (error == 0) {
       registration = std::move(held);
       return temp;
     }
-    if (errno != EEXIST) break;
   }
-  return {};
+  throw FileError::CannotCreate(folder + name, error);
+}
+
+TemporaryFile CreateTemporary(const std::string& folder, const std::string& name,
+                              const std::string& ending, unsigned mode,
+                              TempRegistration& registration) {
+  TemporaryFile file;
+  file.Name = MakeTemporary(folder, name, ending, registration, [&](const std::string& path) {
+    file.Fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    return file.Fd >= 0 ? 0 : errno;
+  });
+  return file;
+}
+
+std::string LinkTemporary(const std::string& from, const std::string& folder,
+                          const std::string& name, TempRegistration& registration,
+                          const std::string& ending, bool followLink) {
+  return MakeTemporary(folder, name, ending, registration, [&](const std::string& temp) {
+    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, temp.c_str(),
+                 followLink ? AT_SYMLINK_FOLLOW : 0) != 0)
+      return errno;
+    struct stat st {};
+    // Without following, a link put at `from` meanwhile would be linked
+    // itself: that is no file to keep.
+    if (!followLink && (::lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+      ::unlink(temp.c_str());
+      return ELOOP;
+    }
+    return 0;
+  });
 }
 
 }  // namespace glenvor

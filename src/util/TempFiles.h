@@ -2,6 +2,7 @@
 // Temporary files beside the files they are to become: short hidden names,
 // and their removal when the program is ended by a signal.
 
+#include <functional>
 #include <string>
 
 namespace glenvor {
@@ -54,10 +55,30 @@ class TempRegistration {
   int slot_ = -1;
 };
 
+// The one way a temporary file is made: under a new TemporaryName beside
+// `name` in `folder`, registered in `registration` from before it exists,
+// by `make`, which makes the file at the path it is given and returns 0 or
+// the errno; a name taken already (EEXIST) is tried again under another.
+// Returns the name. Throws FileError "Cannot create file <folder><name>"
+// with the errno; nothing is then left behind.
+std::string MakeTemporary(const std::string& folder, const std::string& name,
+                          const std::string& ending, TempRegistration& registration,
+                          const std::function<int(const std::string& path)>& make);
+
+// A new empty file made by MakeTemporary and opened for writing with
+// `mode` (less the umask): its name and its descriptor, the caller's to
+// close.
+struct TemporaryFile {
+  std::string Name;
+  int Fd = -1;
+};
+TemporaryFile CreateTemporary(const std::string& folder, const std::string& name,
+                              const std::string& ending, unsigned mode,
+                              TempRegistration& registration);
+
 // Links the file that `from` stands for (a link followed, unless
 // `followLink` is false: a link there is then an error, ELOOP) under a new
-// temporary name beside `name` in `folder`, registered in `registration`.
-// Returns the name, or "" with errno telling why.
+// name made by MakeTemporary. Returns the name; throws as MakeTemporary.
 std::string LinkTemporary(const std::string& from, const std::string& folder,
                           const std::string& name, TempRegistration& registration,
                           const std::string& ending = ".tmp", bool followLink = true);

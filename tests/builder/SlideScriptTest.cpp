@@ -250,10 +250,10 @@ TEST(SlidePass, TellsWhatEachLineIs) {
 // The writer alone: what it is told, as the slide's script line, handed on
 // in pieces that make the one line.
 TEST(ScriptWriter, WritesWhatItIsTold) {
-  struct Panes final : PaneSink {
+  struct Panes final : TextSink {
     std::vector<std::string> lines{""};
     void Put(std::string_view piece) override { lines.back() += piece; }
-    void EndPane() override { lines.emplace_back(); }
+    void End() override { lines.emplace_back(); }
   } panes;
   ScriptWriter writer(panes);
   writer.Slide(3, "Say \"hi\"");
@@ -377,10 +377,10 @@ TEST(ScriptEscaped, ByTheCharactersOfADoubleByteCharset) {
       {gb, "\x81\x30\x81\"", "\x81\x30\\uFFFD\\\"", "\x81\x30\\uFFFD\\\""},
       {TextCharset::ByteWise, "\x95\\\"", "\x95\\\\\\\"", "\x95\\\\\\\""},  // as ever
   };
-  struct Panes final : PaneSink {
+  struct Panes final : TextSink {
     std::string line;
     void Put(std::string_view piece) override { line += piece; }
-    void EndPane() override {}
+    void End() override {}
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ScriptEscaped(c.typed, c.charset), c.title) << c.typed;
@@ -427,9 +427,9 @@ TEST(ScriptWriter, NotesTextADoubleByteCharsetCouldMisread) {
                         {"esc \x1B$B", true},
                         {"esc \x1B(B \x1B", false},
                         {"\xE9 \"", false}};
-  struct Panes final : PaneSink {
+  struct Panes final : TextSink {
     void Put(std::string_view) override {}
-    void EndPane() override {}
+    void End() override {}
   } panes;
   for (const auto& c : cases) {
     ScriptWriter watching(panes, TextCharset::ByteWise, true);
@@ -440,5 +440,27 @@ TEST(ScriptWriter, NotesTextADoubleByteCharsetCouldMisread) {
     ScriptWriter sure(panes);
     sure.Slide(1, c.text);
     EXPECT_FALSE(sure.Misread());
+  }
+}
+
+// Each mark at every place of a longer text, across the blocks a scan may
+// take at a time, with a byte above 0x7F right before it or not.
+TEST(ScriptWriter, FindsAMisreadAnywhereInALongText) {
+  struct Mark {
+    std::string before, typed;
+    bool misread;
+  };
+  const Mark marks[] = {{"\x95", "\"", true}, {"\x95", "\\", true}, {"a", "\"", false},
+                        {"a", "\\", false},   {"\x1B", "$", true},  {"\x1B", "(", false},
+                        {"\x95", "<", false}};
+  for (const Mark& m : marks) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      SCOPED_TRACE(m.before + m.typed + " at " + std::to_string(at));
+      const std::string text =
+          std::string(at, 'a') + m.before + m.typed + std::string(40 - at, 'b');
+      ASSERT_EQ(DoubleByteWouldMisread(text), m.misread);
+      // At the very end, the mark's second byte cut off.
+      ASSERT_FALSE(DoubleByteWouldMisread(std::string(at, 'a') + m.before));
+    }
   }
 }

@@ -107,6 +107,71 @@ TEST(AtomicFile, ALongNameNeedsNoLongerTemporaryName) {
   EXPECT_EQ(TemporaryName("", "a.htm").rfind(".a.htm." + std::to_string(::getpid()) + "-", 0), 0u);
 }
 
+// A temporary file is made one way: a name taken is tried again under
+// another, and a file that cannot be made is a FileError with the system's
+// reason that leaves nothing behind.
+TEST(TempFiles, AFileThatCannotBeMadeIsAFileError) {
+  TempDir dir;
+  dir.Put("page.htm", "old");
+  ASSERT_EQ(::symlink("page.htm", dir.Path("link.htm").c_str()), 0);
+  const std::string folder = dir.Path() + "/";
+  struct Case {
+    const char* what;
+    std::function<void(TempRegistration&)> make;
+    int error;
+  };
+  const Case cases[] = {
+      {"a file in a folder that is gone",
+       [&](TempRegistration& r) { CreateTemporary(folder + "gone/", "a", ".tmp", 0666, r); },
+       ENOENT},
+      {"a link to a file that is gone",
+       [&](TempRegistration& r) { LinkTemporary(folder + "gone.htm", folder, "a", r); }, ENOENT},
+      {"a link to a link not followed",
+       [&](TempRegistration& r) {
+         LinkTemporary(folder + "link.htm", folder, "link.htm", r, ".tmp", false);
+       },
+       ELOOP},
+      {"a maker that always fails",
+       [&](TempRegistration& r) {
+         MakeTemporary(folder, "a", ".tmp", r, [](const std::string&) { return EACCES; });
+       },
+       EACCES},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempRegistration registration;
+    try {
+      c.make(registration);
+      ADD_FAILURE() << "no FileError";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.Errno(), c.error);
+      EXPECT_EQ(std::string(error.what()).rfind("Cannot create file ", 0), 0u) << error.what();
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"link.htm", "page.htm"}));
+  }
+
+  // Names taken are passed over; the one made is the one returned.
+  std::vector<std::string> tried;
+  TempRegistration registration;
+  const std::string made =
+      MakeTemporary(folder, "page.htm", ".tmp", registration, [&](const std::string& path) {
+        tried.push_back(path);
+        return tried.size() < 3 ? EEXIST : 0;
+      });
+  ASSERT_EQ(tried.size(), 3u);
+  EXPECT_EQ(made, tried.back());
+  EXPECT_NE(tried[0], tried[1]);
+  EXPECT_TRUE(IsTemporaryNameOf(folder, ExtractFileName(made), "page.htm"));
+
+  const TemporaryFile file = CreateTemporary(folder, "page.htm", ".tmp", 0600, registration);
+  ASSERT_GE(file.Fd, 0);
+  ::close(file.Fd);
+  EXPECT_EQ(ModeOf(file.Name) & 0600, 0600u);
+  EXPECT_EQ(dir.Get(ExtractFileName(
+                LinkTemporary(folder + "page.htm", folder, "page.htm", registration))),
+            "old");
+}
+
 // A program ended by a signal while a named temporary file exists removes
 // it on the way, and still ends by that signal.
 TEST(AtomicFile, ASignalRemovesTheNamedTemporaryFile) {

@@ -13,11 +13,12 @@
 #include "app/cli/PdfPrint.h"
 #include "app/cli/Process.h"
 #include "app/cli/Watch.h"
-#include "builder/FileOptions.h"
 #include "builder/LineSource.h"
 #include "builder/Presentation.h"
+#include "builder/PresentationOptions.h"
 #include "settings/miniini.h"
 #include "util/Files.h"
+#include "util/KeyValueStore.h"
 #include "util/Paths.h"
 #include "util/TextUtil.h"
 
@@ -39,10 +40,6 @@ void Tell(const std::string& about, const std::string& message) {
   text += MessageText(ReplaceAll(message, "|", "\n"));
   text += '\n';
   std::cerr << text << std::flush;
-}
-
-bool HoldsLineBreak(const std::string& text) {
-  return text.find_first_of("\r\n") != std::string::npos;
 }
 
 // The options of one source: those given on the command line over `base`.

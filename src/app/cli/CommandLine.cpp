@@ -7,7 +7,7 @@
 #include <iterator>
 #include <optional>
 
-#include "builder/FileOptions.h"
+#include "builder/PresentationOptions.h"
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/Version.h"

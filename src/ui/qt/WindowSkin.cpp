@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "builder/SettingsKeys.h"
 #include "skin/shades.h"
+#include "util/SettingsKeys.h"
 
 namespace glenvor::qt {
 

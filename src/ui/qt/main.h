@@ -11,7 +11,6 @@
 #include <set>
 #include <string>
 
-#include "builder/SettingsKeys.h"
 #include "settings/miniini.h"
 #include "skin/qt/SkinQt.h"
 #include "ui/PickedSource.h"
@@ -21,6 +20,7 @@
 #include "ui/qt/MainServices.h"
 #include "ui/qt/WindowSkin.h"
 #include "util/LineList.h"
+#include "util/SettingsKeys.h"
 #include "util/TextUtil.h"
 
 class QComboBox;

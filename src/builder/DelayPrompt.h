@@ -1,12 +1,12 @@
 #pragma once
-// The options a page is built with, as far as the build itself reads them:
-// the delay of the automatic sequence, asked for once per build.
+// The delay prompt: the delay of the automatic sequence, asked for once per
+// build.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "builder/FileOptions.h"
+#include "builder/PresentationOptions.h"
 #include "builder/Request.h"
 
 namespace glenvor {

@@ -1,9 +1,9 @@
-#include "builder/FileOptions.h"
+#include "builder/PresentationOptions.h"
 
 #include <cstdint>
 
-#include "builder/SettingsKeys.h"
 #include "util/Paths.h"
+#include "util/SettingsKeys.h"
 
 namespace glenvor {
 
@@ -38,7 +38,8 @@ PresentationOptions ReadFileOptions(KeyValueStore& store, const std::string& bas
 
 bool WriteFileOptions(KeyValueStore& store, const std::string& baseName,
                       const PresentationOptions& options) {
-  if (baseName.find_first_of("\r\n=") != std::string::npos) return false;
+  // The suffixes are storable: the base name decides.
+  if (!IsStorableKey(baseName)) return false;
   store.WriteBool(ShowAllKey(baseName), options.ShowAll);
   store.WriteBool(AutoKey(baseName), options.Auto);
   store.WriteInteger(TabColorKey(baseName), static_cast<std::int32_t>(options.TabColor));

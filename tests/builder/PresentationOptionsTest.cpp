@@ -1,4 +1,4 @@
-#include "builder/FileOptions.h"
+#include "builder/PresentationOptions.h"
 
 #include <gtest/gtest.h>
 

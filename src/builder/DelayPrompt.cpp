@@ -1,4 +1,4 @@
-#include "builder/PageOptions.h"
+#include "builder/DelayPrompt.h"
 
 #include "util/TextUtil.h"
 

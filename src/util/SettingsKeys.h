@@ -1,6 +1,8 @@
 #pragma once
 // Every key the program keeps in its settings file, named once. How a value
-// is written (text, integer, boolean, rectangle) is TMiniIni's.
+// is written (text, integer, boolean, rectangle) is TMiniIni's. Here, beside
+// the store's interface, since the builder (the per-file keys) names them
+// as well as the window, and the builder does not reach the settings store.
 //
 //   key                    value    written by
 //   "Directory"            text     the main window: the folder open at quit
@@ -8,7 +10,7 @@
 //   "ShadeNo"              integer  the main window's skin: profile 0 to 11
 //   "fMain" + "RECT"       rect     the main window's bounds (StoreBounds
 //                                   builds the key from the component name)
-//   base name + "ShowAll"  boolean  Create, per source file (FileOptions.h)
+//   base name + "ShowAll"  boolean  Create, per source file (PresentationOptions.h)
 //   base name + "Auto"     boolean  Create, per source file
 //   base name + "TabClr"   integer  Create, per source file
 //   base name + "SlideClr" integer  Create, per source file
