@@ -66,21 +66,26 @@ std::optional<std::string> SampleFolder(const std::string& programDir,
   return std::nullopt;
 }
 
-std::string CopySampleFolder(const std::string& sample, const std::string& target) {
+void CopySampleFolder(const std::string& sample, const std::string& target) {
   namespace fs = std::filesystem;
+  // The message keeps the system's words in brackets, as the window shows
+  // what() alone; the errno rides along for glenvor-build's callers.
+  const auto fail = [](const std::string& what, const std::error_code& ec) {
+    return FileError(what + " (" + ec.message() + ")", ec.value());
+  };
   std::error_code ec;
   fs::create_directories(target, ec);
-  if (ec || !fs::is_directory(target))
-    return "Cannot make folder " + target + " (" + (ec ? ec.message() : "not a folder") + ")";
+  if (ec) throw fail("Cannot make folder " + target, ec);
+  if (!fs::is_directory(target))
+    throw FileError("Cannot make folder " + target + " (not a folder)", ENOTDIR);
   fs::directory_iterator it(sample, ec);
-  if (ec) return "Cannot read folder " + sample + " (" + ec.message() + ")";
+  if (ec) throw fail("Cannot read folder " + sample, ec);
   for (const fs::directory_entry& entry : it) {
     if (!entry.is_regular_file(ec)) continue;
     const fs::path to = fs::path(target) / entry.path().filename();
     fs::copy_file(entry.path(), to, fs::copy_options::skip_existing, ec);
-    if (ec) return "Cannot copy " + entry.path().string() + " (" + ec.message() + ")";
+    if (ec) throw fail("Cannot copy " + entry.path().string(), ec);
   }
-  return {};
 }
 
 }  // namespace glenvor

@@ -55,8 +55,8 @@ std::optional<std::string> SampleFolder(const std::string& programDir,
 
 // Copies the regular files of `sample` into `target`, made with its
 // parents when missing; a file already there is kept, so the user's own
-// talks and changes survive a second copy. Returns the first failure in
-// words ("Cannot copy ... (reason)"), empty on success.
-std::string CopySampleFolder(const std::string& sample, const std::string& target);
+// talks and changes survive a second copy. The first failure throws
+// FileError ("Cannot copy ... (reason)").
+void CopySampleFolder(const std::string& sample, const std::string& target);
 
 }  // namespace glenvor

@@ -155,17 +155,27 @@ TEST(SampleFolder, TheSampleIsCopiedWithoutReplacingTheUsersFiles) {
   std::filesystem::create_directories(sample + "/sub");
   test::WriteFileBytes(sample + "/style", "s");
   test::WriteFileBytes(sample + "/Example.txt", "new");
-  ASSERT_EQ(CopySampleFolder(sample, target), "");
+  ASSERT_NO_THROW(CopySampleFolder(sample, target));
   EXPECT_EQ(ReadFileBytes(target + "/style"), "s");
   EXPECT_FALSE(std::filesystem::exists(target + "/sub")) << "files only";
 
   test::WriteFileBytes(target + "/Example.txt", "mine");
-  ASSERT_EQ(CopySampleFolder(sample, target), "");
+  ASSERT_NO_THROW(CopySampleFolder(sample, target));
   EXPECT_EQ(ReadFileBytes(target + "/Example.txt"), "mine");
 
   test::WriteFileBytes(dir.Path() + "/file", "x");
-  EXPECT_NE(CopySampleFolder(sample, dir.Path() + "/file"), "");
-  EXPECT_EQ(CopySampleFolder(dir.Path() + "/gone", target).rfind("Cannot read folder ", 0), 0u);
+  const auto failure = [](const std::string& from, const std::string& to) -> std::string {
+    try {
+      CopySampleFolder(from, to);
+    } catch (const FileError& error) {
+      EXPECT_NE(error.Errno(), 0);
+      return error.what();
+    }
+    return "no error";
+  };
+  EXPECT_EQ(failure(sample, dir.Path() + "/file").rfind("Cannot make folder ", 0), 0u);
+  EXPECT_EQ(failure(dir.Path() + "/gone", target),
+            "Cannot read folder " + dir.Path() + "/gone (No such file or directory)");
 }
 
 }  // namespace

@@ -94,8 +94,12 @@ bool OpenNewFolder(glenvor::TfMain& window, const std::string& given) {
       glenvor::StartFilePath(given.empty() ? home + "/Glenvor" : given, start);
   const std::optional<std::string> sample = glenvor::SampleFolder(
       QCoreApplication::applicationDirPath().toStdString(), GLENVOR_BUILD_EXAMPLES);
-  const std::string problem =
-      sample ? glenvor::CopySampleFolder(*sample, folder) : "The sample folder is not installed";
+  std::string problem = sample ? "" : "The sample folder is not installed";
+  try {
+    if (sample) glenvor::CopySampleFolder(*sample, folder);
+  } catch (const glenvor::FileError& error) {
+    problem = error.what();
+  }
   if (!problem.empty() || !window.SetDirectory(folder)) {
     QMessageBox::critical(
         nullptr, QApplication::applicationName(),
