@@ -31,7 +31,7 @@
 #include "builder/Presentation.h"
 #include "skin/shades.h"
 #include "ui/MainLayout.h"
-#include "ui/PickedSource.h"
+#include "ui/SourcePick.h"
 #include "ui/Placement.h"
 #include "ui/StartFile.h"
 #include "ui/qt/Controls.h"

@@ -14,7 +14,7 @@
 #include "builder/SettingsKeys.h"
 #include "settings/miniini.h"
 #include "skin/qt/SkinQt.h"
-#include "ui/PickedSource.h"
+#include "ui/SourcePick.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/EdgeDrag.h"
 #include "ui/qt/FolderPanel.h"

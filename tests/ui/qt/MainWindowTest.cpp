@@ -42,7 +42,7 @@
 #include "support/FolderOpen.h"
 #include "support/TempDir.h"
 #include "ui/MainLayout.h"
-#include "ui/PickedSource.h"
+#include "ui/SourcePick.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/main.h"
 #include "util/Files.h"
