@@ -31,8 +31,8 @@
 #include "builder/Presentation.h"
 #include "skin/shades.h"
 #include "ui/MainLayout.h"
-#include "ui/SourcePick.h"
 #include "ui/Placement.h"
+#include "ui/SourcePick.h"
 #include "ui/StartFile.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/QtCallbacks.h"
@@ -52,48 +52,10 @@ using qt::Tag;
 
 namespace {
 
-const char* const kHelpLines[] = {
-    "Pick a source text file foo.txt",
-    "This will create foo.htm",
-    "",
-    "Edit file called style to alter text element style.",
-    "Hack fille called template at your own risk",
-    "",
-    "",
-    "Text file",
-    "-------------",
-    "Put all HTML for fixed heading at start",
-    "followed by a line of at least six hyphens.",
-    "",
-    "Slides are split by blank lines.",
-    "",
-    "/ indicates a paragraph",
-    "",
-    "* and + at start of lines give <ul>",
-    "and <ol> lists",
-    "",
-    "Continuation lines start with a space,",
-    "otherwise a new text line will be a new",
-    "line in the finished slide.",
-};
-
-QString JoinForDisplay(const Lines& lines) {
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i) text += '\n';
-    text += lines[i];
-  }
-  return ShowBytes(text);
-}
-
 // A button caption shows '&' as a shortcut mark unless it is doubled.
 QString Caption(const std::string& text) {
   return ShowBytes(text).replace('&', QStringLiteral("&&"));
 }
-
-// Thrown out of the build when Quit is pressed during it. Not a
-// std::exception: a stop is no failure to report.
-struct BuildStopped {};
 
 }  // namespace
 
@@ -113,11 +75,6 @@ TfMain::TfMain(qt::MainServices services, QWidget* parent)
   move(10, 122);
   resize(468, 643);
 
-  loadTimer_ = new QTimer(this);
-  loadTimer_->setSingleShot(true);
-  loadTimer_->setInterval(0);
-  connect(loadTimer_, &QTimer::timeout, this, &TfMain::ContinueLoad);
-
   BuildControls();
   BuildKeys();
   FormCreate();
@@ -129,32 +86,38 @@ TfMain::TfMain(qt::MainServices services, QWidget* parent)
 }
 
 TfMain::~TfMain() {
-  EndLoad();
+  preview_->Stop();
   FormDestroy();
 }
 
 void TfMain::BuildControls() {
-  auto place = [](QWidget* w, const char* name) {
-    const ControlPlace& at = MainControl(name);
-    w->setObjectName(name);
-    w->setGeometry(at.Left, at.Top, at.Width, at.Height);
-    SetTag(w, 0);
-  };
+  // In the order of the control table: the order of the window's children.
+  preview_ = std::make_unique<qt::PreviewLoader>(*this, ReadPiece);
+  m = preview_->View();
+  connect(preview_.get(), &qt::PreviewLoader::picked, this, &TfMain::ShowPick);
+  connect(preview_.get(), &qt::PreviewLoader::loaded, this, &TfMain::EnableCreate);
+  connect(preview_.get(), &qt::PreviewLoader::cleared, this, &TfMain::ClearPick);
+  connect(preview_.get(), &qt::PreviewLoader::failed, this,
+          [this](const std::string& message) { services_.ShowError(message); });
+  BuildCreateButton();
+  bucancel = qt::MakeControl<qt::PushButton>(*this, "bucancel");
+  connect(bucancel, &QPushButton::clicked, this, &TfMain::bucancelClick);
+  BuildFolderControls();
+  SpeedButton1 = BuildSpeedButton("SpeedButton1", &TfMain::SpeedButton1Click);
+  SpeedButton2 = BuildSpeedButton("SpeedButton2", &TfMain::SpeedButton2Click);
+  SpeedButton3 = BuildSpeedButton("SpeedButton3", &TfMain::SpeedButton3Click);
+  SpeedButton4 = BuildSpeedButton("SpeedButton4", &TfMain::SpeedButton4Click);
+  buh = BuildSpeedButton("buh", &TfMain::buhClick);
+  options_ = std::make_unique<qt::OptionsPanel>(*this, Colours, services_.ChooseColour);
+  connect(options_.get(), &qt::OptionsPanel::toggleClicked, this, &TfMain::cbAutoClick);
+  connect(options_.get(), &qt::OptionsPanel::swatchClicked, this, &TfMain::PbTabClick);
+  TakeOptionControls();
+  connect(&create_, &qt::CreateRunner::finished, this, &TfMain::CreateEnded);
+  qt::SetTableTabOrder(*this);
+}
 
-  m = new qt::Focused<QPlainTextEdit>(this);
-  place(m, "m");
-  m->setAccessibleName("Preview");
-  m->setReadOnly(true);
-  m->setTabChangesFocus(true);
-  m->setLineWrapMode(QPlainTextEdit::NoWrap);
-  m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m->setToolTip("(Display only - Use your favourite text editor to edit)");
-  Lines help(std::begin(kHelpLines), std::end(kHelpLines));
-  m->setPlainText(JoinForDisplay(help));
-  pick_.Clear(JoinLines(help));
-
-  buCreate = new qt::PushButton("Create", this);
-  place(buCreate, "buCreate");
+void TfMain::BuildCreateButton() {
+  buCreate = qt::MakeControl<qt::PushButton>(*this, "buCreate");
   buCreate->setEnabled(false);
   connect(buCreate, &QPushButton::clicked, this, &TfMain::buCreateClick);
   CreateMenu = new QMenu(this);
@@ -165,13 +128,10 @@ void TfMain::BuildControls() {
   connect(buCreate, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (!donePage_.empty()) CreateMenu->popup(buCreate->mapToGlobal(at));
   });
+}
 
-  bucancel = new qt::PushButton("Quit", this);
-  place(bucancel, "bucancel");
-  connect(bucancel, &QPushButton::clicked, this, &TfMain::bucancelClick);
-
-  dcb = new qt::Focused<QComboBox>(this);
-  place(dcb, "dcb");
+void TfMain::BuildFolderControls() {
+  dcb = qt::MakeControl<qt::Focused<QComboBox>>(*this, "dcb");
   // A combo box is named by its current entry; what it is comes from a
   // label (hidden: the window shows none) that assistive technology reads.
   auto* driveLabel = new QLabel("Drive", this);
@@ -180,93 +140,34 @@ void TfMain::BuildControls() {
   driveLabel->hide();
   // An Escape that closes the drop-down must not reach the window as well.
   dcb->view()->window()->installEventFilter(this);
-  dlb = new qt::Focused<QListWidget>(this);
-  place(dlb, "dlb");
-  dlb->setAccessibleName("Folders");
-  flb = new qt::Focused<QListWidget>(this);
-  place(flb, "flb");
-  flb->setAccessibleName("Text files");
+  dlb = qt::MakeControl<qt::Focused<QListWidget>>(*this, "dlb");
+  flb = qt::MakeControl<qt::Focused<QListWidget>>(*this, "flb");
   folders_ = std::make_unique<qt::FolderPanel>(dcb, dlb, flb);
   connect(folders_.get(), &qt::FolderPanel::picked, this, &TfMain::flbClick);
+}
 
-  // Their letter is their face; a screen reader says what they do, and
-  // their hint.
-  auto speed = [&](QToolButton*& b, const char* name, const char* caption, const char* does,
-                   const char* hint, void (TfMain::*handler)()) {
-    b = new qt::SpeedButton(this);
-    place(b, name);
-    b->setText(caption);
-    b->setToolTip(hint);
-    b->setAccessibleName(does);
-    b->setAccessibleDescription(hint);
-    connect(b, &QToolButton::clicked, this, handler);
+QToolButton* TfMain::BuildSpeedButton(const char* name, void (TfMain::*handler)()) {
+  auto* button = qt::MakeControl<qt::SpeedButton>(*this, name);
+  connect(button, &QToolButton::clicked, this, handler);
+  // Drawn on the form's own surface: its bevel goes first.
+  qt::MarkWindowless(button);
+  return button;
+}
+
+void TfMain::TakeOptionControls() {
+  const auto take = [this]<class Control>(Control*& field, const char* name) {
+    field = findChild<Control*>(name, Qt::FindDirectChildrenOnly);
   };
-  speed(SpeedButton1, "SpeedButton1", "B", "Next skin", "Change skin bitmap",
-        &TfMain::SpeedButton1Click);
-  speed(SpeedButton2, "SpeedButton2", "E", "Next edge shading", "Change edge shading",
-        &TfMain::SpeedButton2Click);
-  speed(SpeedButton3, "SpeedButton3", "D", "Desktop as skin", "Use desktop for skin",
-        &TfMain::SpeedButton3Click);
-  speed(SpeedButton4, "SpeedButton4", "A", "About", "About", &TfMain::SpeedButton4Click);
-  speed(buh, "buh", "H", "Help", "Help", &TfMain::buhClick);
-
-  auto label = [&](QLabel*& l, const char* name, const char* caption, const char* hint) {
-    l = new QLabel(caption, this);
-    place(l, name);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    l->setToolTip(hint);
-  };
-  label(Label1, "Label1", " Show All button ", "Allow user to display all slides together");
-
-  imgYES = new ImageBox(this);
-  place(imgYES, "imgYES");
-  imgYES->SetPicture(qt::TickPicture());
-  imgYES->hide();
-  imgNO = new ImageBox(this);
-  place(imgNO, "imgNO");
-  imgNO->hide();
-
-  // A toggle or a swatch: its clicks go to the handler it shares with its
-  // pair, with itself as the sender.
-  auto clickable = [&]<class Box>(Box*& box, const char* name, void (TfMain::*handler)(QObject*)) {
-    box = new Box(this);
-    place(box, name);
-    connect(box, &Box::clicked, this, [this, box, handler] { (this->*handler)(box); });
-  };
-  clickable(cbAuto, "cbAuto", &TfMain::cbAutoClick);
-  clickable(cbShowAll, "cbShowAll", &TfMain::cbAutoClick);
-
-  label(Label2, "Label2", " Automatic sequence ", "Automatically go to next slide afrer a delay");
-  label(Label3, "Label3", "Tab colour ", "Colour for inactive tabs");
-  label(Label4, "Label4", " Slide colour ", "Alter the main slide background");
-  // A toggle is named by its label; a swatch by its label and its colour
-  // (PaintSwatch).
-  cbShowAll->setAccessibleName(Label1->text().trimmed());
-  cbAuto->setAccessibleName(Label2->text().trimmed());
-
-  clickable(PbTab, "PbTab", &TfMain::PbTabClick);
-  SetTag(PbTab, 1);
-  clickable(PbSlide, "PbSlide", &TfMain::PbTabClick);
-  SetTag(PbSlide, 2);
-
-  // The controls that would be drawn on the form's own surface rather than
-  // in a window of their own: their bevels go first.
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, buh, Label1, imgYES, imgNO,
-           cbAuto, cbShowAll, Label2, Label3, Label4, PbTab, PbSlide})
-    qt::MarkWindowless(w);
-
-  // A click on a toggle's label toggles it.
-  Label1->installEventFilter(this);
-  Label2->installEventFilter(this);
-
-  // The order of the designed controls, then the options as they read and
-  // the small buttons from left to right.
-  QWidget* const order[] = {
-      m,     buCreate, bucancel,     dcb,          dlb,          flb,          cbShowAll, cbAuto,
-      PbTab, PbSlide,  SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, buh};
-  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+  take(Label1, "Label1");
+  take(imgYES, "imgYES");
+  take(imgNO, "imgNO");
+  take(cbAuto, "cbAuto");
+  take(cbShowAll, "cbShowAll");
+  take(Label2, "Label2");
+  take(Label3, "Label3");
+  take(Label4, "Label4");
+  take(PbTab, "PbTab");
+  take(PbSlide, "PbSlide");
 }
 
 void TfMain::BuildKeys() {
@@ -292,8 +193,7 @@ void TfMain::OpenContextMenu() {
 // ---------------------------------------------------------------- handlers
 
 void TfMain::FormCreate() {
-  Colours[1] = DefaultTabColor;
-  Colours[2] = DefaultSlideColor;
+  options_->ResetColours();
   Settings = std::make_unique<TMiniIni>(services_.SettingsPath, services_.ShowInfo);
   try {
     const std::string stored = Settings->ReadString(keys::kDirectory);
@@ -317,8 +217,7 @@ void TfMain::FormActivate() {
     FilesFound = false;
   }
   if (!FilesFound) buhClick();
-  PaintSwatch(PbTab);
-  PaintSwatch(PbSlide);
+  options_->PaintSwatches();
 }
 
 void TfMain::FormResize() {
@@ -404,11 +303,19 @@ void TfMain::FormMouseDown(Qt::MouseButton button, int x, int y) {
   StartEdgeDrag(edgeDrag_, qt::ToMouseButton(button), x, y);
 }
 
-void TfMain::ClearPick() {
-  EndLoad();
-  pick_.Clear();
+void TfMain::flbClick() { preview_->Load(folders_->PickedPath()); }
+
+void TfMain::ShowPick() {
+  OutputPath = Pick().PagePath();
+  BaseName = Pick().BaseName();
   donePage_.clear();
-  m->clear();
+  EnableCreate();
+  SetCreateCaption("Create ");
+  options_->ShowStored(*Settings, BaseName);
+}
+
+void TfMain::ClearPick() {
+  donePage_.clear();
   buCreate->setEnabled(false);
   buCreate->setText("Create");
   buCreate->setToolTip(QString());
@@ -416,91 +323,12 @@ void TfMain::ClearPick() {
   folders_->TellPick(QString());
 }
 
-void TfMain::flbClick() {
-  // A file still being read gives way to the new pick.
-  EndLoad();
-  try {
-    // Enough for the preview at once; a larger file is read on while the
-    // window goes on handling events.
-    pick_.Pick(folders_->PickedPath(), std::max(ReadPiece, kPreviewBytes + 2));
-  } catch (const FileError& e) {
-    ClearPick();
-    services_.ShowError(e.what());
-    return;
-  }
-  if (!pick_.Picked()) {
-    ClearPick();
-    return;
-  }
-  ShowPick();
-}
-
-void TfMain::ShowPick() {
-  OutputPath = pick_.PagePath();
-  BaseName = pick_.BaseName();
-  donePage_.clear();
-  QString text = JoinForDisplay(SplitLines(pick_.PreviewText()));
-  if (pick_.PreviewCut()) text += '\n' + QString::fromStdString(pick_.Note());
-  m->setPlainText(text);
-  if (pick_.Reading()) {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    waitCursor_ = true;
-    loadTimer_->start();
-  }
-  EnableCreate();
-  SetCreateCaption("Create ");
-
-  SetTag(cbShowAll, 1);
-  SetTag(cbAuto, 1);
-  cbAutoClick(cbAuto);
-  cbAutoClick(cbShowAll);
-  PresentationOptions shown;
-  shown.TabColor = Colours[1];
-  shown.SlideColor = Colours[2];
-  const PresentationOptions stored = ReadFileOptions(*Settings, BaseName, shown);
-  if (stored.ShowAll) cbAutoClick(cbShowAll);
-  if (stored.Auto) cbAutoClick(cbAuto);
-  Colours[1] = stored.TabColor;
-  Colours[2] = stored.SlideColor;
-  PaintSwatch(PbTab);
-  PaintSwatch(PbSlide);
-}
-
-void TfMain::ContinueLoad() {
-  if (!pick_.Reading()) return;
-  try {
-    if (!pick_.ReadOn(ReadPiece)) {
-      loadTimer_->start();
-      return;
-    }
-  } catch (const FileError& e) {
-    ClearPick();
-    services_.ShowError(e.what());
-    return;
-  }
-  EndLoad();
-  if (pick_.PreviewCut()) {
-    // The note under the preview now tells how long the file is.
-    QTextCursor note(m->document()->lastBlock());
-    note.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    note.insertText(QString::fromStdString(pick_.Note()));
-  }
-  EnableCreate();
-}
-
-void TfMain::EndLoad() {
-  loadTimer_->stop();
-  pick_.StopReading();
-  if (waitCursor_) QApplication::restoreOverrideCursor();
-  waitCursor_ = false;
-}
-
 void TfMain::EnableCreate() {
-  buCreate->setEnabled(pick_.Picked() && !pick_.Reading());
+  buCreate->setEnabled(Pick().Picked() && !Loading());
   // Said on the file list: the pick is heard where it was made.
-  folders_->TellPick(!pick_.Picked()   ? QString()
-                     : pick_.Reading() ? QString("reading it")
-                                       : QString("Create is ready"));
+  folders_->TellPick(!Pick().Picked() ? QString()
+                     : Loading()      ? QString("reading it")
+                                      : QString("Create is ready"));
 }
 
 void TfMain::SetCreateCaption(const std::string& word) {
@@ -521,77 +349,36 @@ void TfMain::SetCreateCaption(const std::string& word) {
 }
 
 void TfMain::buCreateClick() {
-  // The build lets events run: a second click must not start another.
-  if (building_ || !pick_.Picked() || pick_.Reading()) return;
-  // Create stays enabled while it builds, and a press meanwhile is let
-  // go above: a disabled button would hand the focus on to Quit, where the
-  // second Return or Space of an impatient user would end the program.
-  building_ = true;
+  // Create stays enabled while it builds, and a press meanwhile is let go
+  // by the run: a disabled button would hand the focus on to Quit, where
+  // the second Return or Space of an impatient user would end the program.
+  if (Pick().Picked() && !Loading()) create_.Run(Request(), Pick().Bytes());
+}
 
-  // Held: a pick meanwhile takes up other bytes.
-  const std::shared_ptr<const std::string> bytes = pick_.Bytes();
+PresentationRequest TfMain::Request() const {
   PresentationRequest request;
   request.OutputPath = OutputPath;
-  request.SourcePath = pick_.Path();
+  request.SourcePath = Pick().Path();
   request.BaseName = BaseName;
-  request.Options.ShowAll = Tag(cbShowAll) == 1;
-  request.Options.Auto = Tag(cbAuto) == 1;
-  request.Options.TabColor = Colours[1];
-  request.Options.SlideColor = Colours[2];
+  request.Options = options_->Options();
   request.Settings = Settings.get();
-  const std::string target = OutputPath;
-  const std::string source = pick_.Path();
+  return request;
+}
 
-  // Quit stops the build where it is (also while it waits for another
-  // program's folder lock), leaving every file as it was.
-  const BuilderCallbacks callbacks{services_,
-                                   qt::BusyCursor,
-                                   [this] {
-                                     qt::ProcessMessages();
-                                     if (quitDuringBuild_) throw BuildStopped{};
-                                   },
-                                   {}};  // a wait needs no words here: the busy cursor shows it
-
-  BuildResult result;
-  try {
-    // The style and the template are read with a stop too: events run
-    // between the pieces of a large one, and Quit ends the reading (not
-    // again from events run here).
-    bool inReadStop = false;
-    const StopReadsWhen readStop([this, &inReadStop] {
-      if (!inReadStop) {
-        inReadStop = true;
-        qt::ProcessMessages();
-        inReadStop = false;
-      }
-      return quitDuringBuild_;
-    });
-    BufferLineSource lines(*bytes);
-    result = BuildPresentation(lines, request, callbacks);
-    // A read given up for Quit failed the build: the stop it was.
-    if (quitDuringBuild_) throw BuildStopped{};
-  } catch (const BuildStopped&) {
-    building_ = false;
-    quitDuringBuild_ = false;
-    close();
+void TfMain::CreateEnded(const CreateResult& result, const std::string& page) {
+  if (result.Stopped) {
+    close();  // Quit was pressed during the build
     return;
-  } catch (const std::exception& e) {
-    result.Outcome = BuildOutcome::Failure;
-    result.Error = e.what();
   }
-  building_ = false;
   EnableCreate();
-
-  if (result.Outcome == BuildOutcome::Failure) {
-    services_.ShowError(result.Error);
-  } else if (result.Outcome == BuildOutcome::Done && pick_.Picked() && OutputPath == target) {
+  if (result.Build.Outcome == BuildOutcome::Failure) {
+    services_.ShowError(result.Build.Error);
+  } else if (result.Build.Outcome == BuildOutcome::Done && Pick().Picked() && OutputPath == page) {
     // Another file picked meanwhile keeps its own caption.
-    donePage_ = target;
+    donePage_ = page;
     SetCreateCaption("Done : ");
   }
-  // Told once per file while the window is open; the page is made all the same.
-  if (result.FirstNonUtf8Line && toldNotUtf8_.insert(source).second)
-    services_.ShowInfo(NotUtf8Message(source, result.FirstNonUtf8Line));
+  if (!result.NotUtf8Note.empty()) services_.ShowInfo(result.NotUtf8Note);
 }
 
 void TfMain::OpenPage() {
@@ -605,10 +392,8 @@ void TfMain::OpenFolder() {
 }
 
 void TfMain::bucancelClick() {
-  if (building_)
-    quitDuringBuild_ = true;  // the build stops at its next step and closes the window
-  else
-    close();
+  // A build under way stops at its next step and then closes the window.
+  if (!create_.Stop()) close();
 }
 
 bool TfMain::OpenStartFile(const std::string& path) {
@@ -628,32 +413,11 @@ bool TfMain::OpenStartFile(const std::string& path) {
   return true;
 }
 
-void TfMain::cbAutoClick(QObject* sender) {
-  auto* toggle = qobject_cast<ImageBox*>(sender);
-  if (!toggle) return;
-  SetTag(toggle, 1 - Tag(toggle));
-  toggle->SetPicture(Tag(toggle) == 0 ? imgNO->Picture() : imgYES->Picture());
-}
+void TfMain::cbAutoClick(QObject* sender) { options_->Flip(sender); }
 
-void TfMain::PbTabClick(QObject* sender) {
-  auto* swatch = qobject_cast<PaintBox*>(sender);
-  if (!swatch) return;
-  const int i = Tag(swatch);
-  if (i < 1 || i > 2) return;
-  if (const std::optional<Color> chosen = services_.ChooseColour(Colours[i])) {
-    Colours[i] = *chosen;
-    PaintSwatch(swatch);
-  }
-}
+void TfMain::PbTabClick(QObject* sender) { options_->ChooseColour(sender); }
 
-void TfMain::PaintSwatch(PaintBox* swatch) {
-  const int i = Tag(swatch);
-  if (i < 1 || i > 2) return;
-  const Color c = Colours[i];
-  const QString html = QString::fromLatin1(ColorToHtml(c));
-  swatch->Paint(qt::ToQColor(c), html);
-  swatch->setAccessibleName((i == 1 ? Label3 : Label4)->text().trimmed() + ' ' + html);
-}
+void TfMain::PaintSwatch(PaintBox* swatch) { options_->PaintSwatch(swatch); }
 
 void TfMain::RefreshSkin() { skin_.Refresh(); }
 
@@ -801,17 +565,6 @@ bool TfMain::eventFilter(QObject* watched, QEvent* e) {
     // The key that closed the drop-down is still on its way.
     popupJustClosed_ = true;
     QTimer::singleShot(0, this, [this] { popupJustClosed_ = false; });
-  } else if (watched == Label1 || watched == Label2) {
-    if (e->type() == QEvent::MouseButtonPress) {
-      labelClick_.Press(static_cast<QMouseEvent*>(e));
-      return true;
-    }
-    if (e->type() == QEvent::MouseButtonRelease) {
-      auto* label = static_cast<QLabel*>(watched);
-      if (labelClick_.Release(static_cast<QMouseEvent*>(e), label->rect()))
-        cbAutoClick(watched == Label1 ? cbShowAll : cbAuto);
-      return true;
-    }
   }
   return QWidget::eventFilter(watched, e);
 }
