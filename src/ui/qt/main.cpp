@@ -50,15 +50,6 @@ using qt::SetTag;
 using qt::ShowBytes;
 using qt::Tag;
 
-namespace {
-
-// A button caption shows '&' as a shortcut mark unless it is doubled.
-QString Caption(const std::string& text) {
-  return ShowBytes(text).replace('&', QStringLiteral("&&"));
-}
-
-}  // namespace
-
 TfMain::TfMain(qt::MainServices services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), services_(std::move(services)) {
   setObjectName(keys::kMainWindow);
@@ -81,8 +72,8 @@ TfMain::TfMain(qt::MainServices services, QWidget* parent)
   // Where the window was left, already for its first showing: restored only
   // at activation, the window manager placing the window meanwhile may put
   // it back where it was first shown.
-  Settings->RestoreBounds(*this);
-  KeepOnScreen();
+  Settings->RestoreBounds(place_);
+  place_.KeepOnScreen(FixedSize());
 }
 
 TfMain::~TfMain() {
@@ -117,17 +108,12 @@ void TfMain::BuildControls() {
 }
 
 void TfMain::BuildCreateButton() {
-  buCreate = qt::MakeControl<qt::PushButton>(*this, "buCreate");
-  buCreate->setEnabled(false);
+  createButton_ = std::make_unique<qt::CreateButton>(*this);
+  buCreate = createButton_->Button();
+  CreateMenu = createButton_->Menu();
   connect(buCreate, &QPushButton::clicked, this, &TfMain::buCreateClick);
-  CreateMenu = new QMenu(this);
-  CreateMenu->setObjectName("CreateMenu");
-  CreateMenu->addAction("Open page", this, &TfMain::OpenPage);
-  CreateMenu->addAction("Open folder", this, &TfMain::OpenFolder);
-  buCreate->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(buCreate, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    if (!donePage_.empty()) CreateMenu->popup(buCreate->mapToGlobal(at));
-  });
+  connect(createButton_.get(), &qt::CreateButton::openPage, this, &TfMain::OpenPage);
+  connect(createButton_.get(), &qt::CreateButton::openFolder, this, &TfMain::OpenFolder);
 }
 
 void TfMain::BuildFolderControls() {
@@ -205,8 +191,8 @@ void TfMain::FormCreate() {
 }
 
 void TfMain::FormActivate() {
-  Settings->RestoreBounds(*this);
-  KeepOnScreen();
+  Settings->RestoreBounds(place_);
+  place_.KeepOnScreen(FixedSize());
   FilesFound = true;
   if (!FileExists("style")) {
     services_.ShowAlert("A necessary file is missing|style");
@@ -236,18 +222,6 @@ QSize TfMain::FixedSize() const {
   return {buCreate->width() + 2 * buCreate->x(), bucancel->y() + bucancel->height() + dcb->y()};
 }
 
-void TfMain::KeepOnScreen() {
-  const QRect window(pos(), FixedSize());
-  // A window left on a screen that is gone comes to this window's screen.
-  const QScreen* s = QGuiApplication::screenAt(window.center());
-  if (!s) s = screen();
-  if (!s) return;
-  const QRect a = s->availableGeometry();
-  const ScreenRect placed = WhollyVisible({window.x(), window.y(), window.width(), window.height()},
-                                          {a.x(), a.y(), a.width(), a.height()});
-  if (QPoint(placed.Left, placed.Top) != pos()) move(placed.Left, placed.Top);
-}
-
 void TfMain::FormPaint() {
   // Only the kept picture is drawn; while a skin is being composed, the
   // picture last put on the surface stands in for it.
@@ -261,7 +235,7 @@ void TfMain::FormPaint() {
 void TfMain::StoreClosingSettings() {
   Settings->WriteString(keys::kDirectory, Directory());
   skin_.Store(*Settings);
-  Settings->StoreBounds(*this);
+  Settings->StoreBounds(place_);
 }
 
 bool TfMain::FormCloseQuery() {
@@ -308,18 +282,13 @@ void TfMain::flbClick() { preview_->Load(folders_->PickedPath()); }
 void TfMain::ShowPick() {
   OutputPath = Pick().PagePath();
   BaseName = Pick().BaseName();
-  donePage_.clear();
   EnableCreate();
-  SetCreateCaption("Create ");
+  createButton_->Ready(OutputPath);
   options_->ShowStored(*Settings, BaseName);
 }
 
 void TfMain::ClearPick() {
-  donePage_.clear();
-  buCreate->setEnabled(false);
-  buCreate->setText("Create");
-  buCreate->setToolTip(QString());
-  buCreate->setAccessibleName(QString());
+  createButton_->Clear();
   folders_->TellPick(QString());
 }
 
@@ -329,23 +298,6 @@ void TfMain::EnableCreate() {
   folders_->TellPick(!Pick().Picked() ? QString()
                      : Loading()      ? QString("reading it")
                                       : QString("Create is ready"));
-}
-
-void TfMain::SetCreateCaption(const std::string& word) {
-  QStyleOptionButton option;
-  option.initFrom(buCreate);
-  const int room =
-      buCreate->style()->subElementRect(QStyle::SE_PushButtonContents, &option, buCreate).width() -
-      2 * buCreate->style()->pixelMetric(QStyle::PM_ButtonMargin, &option, buCreate);
-  const QFontMetrics metrics(buCreate->font());
-  const std::string caption = ElidedPathCaption(
-      word, OutputPath, room,
-      [&metrics](const std::string& text) { return metrics.horizontalAdvance(ShowBytes(text)); });
-  buCreate->setText(Caption(caption));
-  buCreate->setToolTip(ShowBytes(OutputPath));
-  // Read out whole: the face may be shortened. A change of name on the
-  // focused button is what tells a screen reader the result of Create.
-  buCreate->setAccessibleName(ShowBytes(word + OutputPath));
 }
 
 void TfMain::buCreateClick() {
@@ -374,21 +326,18 @@ void TfMain::CreateEnded(const CreateResult& result, const std::string& page) {
   if (result.Build.Outcome == BuildOutcome::Failure) {
     services_.ShowError(result.Build.Error);
   } else if (result.Build.Outcome == BuildOutcome::Done && Pick().Picked() && OutputPath == page) {
-    // Another file picked meanwhile keeps its own caption.
-    donePage_ = page;
-    SetCreateCaption("Done : ");
+    createButton_->Done(page);  // another file picked meanwhile keeps its own caption
   }
   if (!result.NotUtf8Note.empty()) services_.ShowInfo(result.NotUtf8Note);
 }
 
-void TfMain::OpenPage() {
-  if (!donePage_.empty() && services_.OpenUrl)
-    services_.OpenUrl(QUrl::fromLocalFile(QFile::decodeName(donePage_.c_str())));
-}
+void TfMain::OpenPage() { OpenDone(createButton_->DonePage()); }
 
-void TfMain::OpenFolder() {
-  if (!donePage_.empty() && services_.OpenUrl)
-    services_.OpenUrl(QUrl::fromLocalFile(QFile::decodeName(FolderOf(donePage_).c_str())));
+void TfMain::OpenFolder() { OpenDone(FolderOf(createButton_->DonePage())); }
+
+void TfMain::OpenDone(const std::string& path) {
+  if (!createButton_->DonePage().empty() && services_.OpenUrl)
+    services_.OpenUrl(QUrl::fromLocalFile(QFile::decodeName(path.c_str())));
 }
 
 void TfMain::bucancelClick() {
@@ -426,7 +375,7 @@ void TfMain::SpeedButton1Click() { skin_.NextBitmap(); }
 void TfMain::SpeedButton2Click() { skin_.NextShading(); }
 
 void TfMain::SpeedButton3Click() {
-  if (!TellsPlaces()) {
+  if (!place_.TellsPlaces()) {
     services_.ShowNote(
         "The desktop cannot be read on this display, so it cannot show through the skin.|"
         "The skin stays as it was.");
@@ -467,41 +416,14 @@ void TfMain::DrawPicture(const QImage& picture) {
 }
 
 void TfMain::PaintDesktop() {
-  const QImage desktop =
-      services_.DesktopPicture ? services_.DesktopPicture(this, QRect(Place(), size())) : QImage();
+  const QImage desktop = services_.DesktopPicture
+                             ? services_.DesktopPicture(this, QRect(place_.Place(), size()))
+                             : QImage();
   canvas_ = qt::WorkingPicture(desktop, size());
   repaint();
 }
 
 void TfMain::ProcessMessages() { qt::ProcessMessages(); }
-
-// ---------------------------------------------------------------- bounds
-
-// Where the window system cannot tell the window's place (Wayland), the
-// place last set stands, so quitting keeps the stored one. On X the server
-// is asked, as Qt's own idea can be a window manager's passing place; once
-// the X window is gone (the release after the close), the last answer
-// stands.
-bool TfMain::TellsPlaces() const { return !services_.TellsPlaces || services_.TellsPlaces(); }
-QPoint TfMain::Place() const {
-  if (!TellsPlaces()) return placed_;
-  if (const std::optional<QPoint> shown = qt::ShownPlace(*this)) shown_ = shown;
-  return shown_.value_or(pos());
-}
-std::int32_t TfMain::Left() const { return Place().x(); }
-std::int32_t TfMain::Top() const { return Place().y(); }
-std::int32_t TfMain::Width() const { return width(); }
-std::int32_t TfMain::Height() const { return height(); }
-void TfMain::SetLeft(std::int32_t v) {
-  placed_.setX(v);
-  move(v, y());
-}
-void TfMain::SetTop(std::int32_t v) {
-  placed_.setY(v);
-  move(x(), v);
-}
-void TfMain::SetWidth(std::int32_t v) { resize(v, height()); }
-void TfMain::SetHeight(std::int32_t v) { resize(width(), v); }
 
 // ---------------------------------------------------------------- events
 

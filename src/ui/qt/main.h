@@ -18,12 +18,14 @@
 #include "skin/qt/SkinQt.h"
 #include "ui/SourcePick.h"
 #include "ui/qt/Controls.h"
+#include "ui/qt/CreateButton.h"
 #include "ui/qt/CreateRunner.h"
 #include "ui/qt/EdgeDrag.h"
 #include "ui/qt/FolderPanel.h"
 #include "ui/qt/MainServices.h"
 #include "ui/qt/OptionsPanel.h"
 #include "ui/qt/PreviewLoader.h"
+#include "ui/qt/WindowPlace.h"
 #include "ui/qt/WindowSkin.h"
 #include "util/LineList.h"
 #include "util/TextUtil.h"
@@ -44,7 +46,7 @@ class PaintBox;
 class ToggleBox;
 }  // namespace qt
 
-class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
+class TfMain : public QWidget, public qt::SkinWindow {
   Q_OBJECT
 
  public:
@@ -140,17 +142,6 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void OpenPage();
   void OpenFolder();
 
-  // BoundsTarget: the window's own position and size.
-  std::string ComponentName() const override { return keys::kMainWindow; }
-  std::int32_t Left() const override;
-  std::int32_t Top() const override;
-  std::int32_t Width() const override;
-  std::int32_t Height() const override;
-  void SetLeft(std::int32_t v) override;
-  void SetTop(std::int32_t v) override;
-  void SetWidth(std::int32_t v) override;
-  void SetHeight(std::int32_t v) override;
-
   // SkinWindow: the window's own surface under its controls.
   QWidget& Form() override { return *this; }
   QImage CurrentPicture() override { return canvas_; }
@@ -190,16 +181,16 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   PresentationRequest Request() const;
   void CreateEnded(const CreateResult& result, const std::string& page);
   void EnableCreate();
-  // "Create " or "Done : " and the page path, shortened in its middle to
-  // fit the button; the whole path is the button's tooltip.
-  void SetCreateCaption(const std::string& word);
+  // `path` (the page last made, or its folder) in the desktop's browser or
+  // file manager, once a page has been made.
+  void OpenDone(const std::string& path);
   // Opens the focused control's context menu, as the Menu key does.
   void OpenContextMenu();
-  // Moves the window, where needed, to stand wholly on its screen.
-  void KeepOnScreen();
   QSize FixedSize() const;
 
   qt::MainServices services_;
+  // Where the window stands, as the settings store it.
+  qt::WindowPlace place_{*this, services_.TellsPlaces};
   std::unique_ptr<qt::FolderPanel> folders_;
   qt::EdgeDrag edgeDrag_{*this};
   // The skin: start-up in FormCreate, the refresh inside the FormResize
@@ -209,14 +200,10 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   std::unique_ptr<qt::PreviewLoader> preview_;
   std::unique_ptr<qt::OptionsPanel> options_;
   qt::CreateRunner create_{services_};
-  std::string donePage_;          // the page of the last successful Create
+  std::unique_ptr<qt::CreateButton> createButton_;
   bool popupJustClosed_ = false;  // the drive list's drop-down closed on this key
   bool activated_ = false;
   bool destroyed_ = false;
-  QPoint placed_{10, 122};  // the place last set, for Left and Top
-  bool TellsPlaces() const;
-  QPoint Place() const;                  // where the window stands, for Left and Top
-  mutable std::optional<QPoint> shown_;  // where the X server last said it stood
   // What was last drawn on the window's own surface; none is plain white.
   QImage canvas_;
 };
