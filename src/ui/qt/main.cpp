@@ -6,48 +6,27 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
-#include <new>
 
-#include "builder/BufferLineSource.h"
-#include "builder/Presentation.h"
-#include "skin/shades.h"
-#include "ui/MainLayout.h"
-#include "ui/Placement.h"
-#include "ui/SourcePick.h"
-#include "ui/StartFile.h"
-#include "ui/qt/Controls.h"
+#include "ui/MainMessages.h"
 #include "ui/qt/QtCallbacks.h"
-#include "ui/qt/ShownPlace.h"
 #include "util/Files.h"
 #include "util/Paths.h"
-#include "util/System.h"
-#include "util/Version.h"
 
 namespace glenvor {
 
-using qt::ImageBox;
 using qt::PaintBox;
 using qt::SetTag;
-using qt::ShowBytes;
 using qt::Tag;
 
 TfMain::TfMain(qt::MainServices services, QWidget* parent)
@@ -194,12 +173,9 @@ void TfMain::FormActivate() {
   Settings->RestoreBounds(place_);
   place_.KeepOnScreen(FixedSize());
   FilesFound = true;
-  if (!FileExists("style")) {
-    services_.ShowAlert("A necessary file is missing|style");
-    FilesFound = false;
-  }
-  if (!FileExists("template")) {
-    services_.ShowAlert("A necessary file is missing|template");
+  for (const char* side : {"style", "template"}) {
+    if (FileExists(side)) continue;
+    services_.ShowAlert(std::string(kMissingFile) + side);
     FilesFound = false;
   }
   if (!FilesFound) buhClick();
@@ -347,19 +323,12 @@ void TfMain::bucancelClick() {
 
 bool TfMain::OpenStartFile(const std::string& path) {
   try {
-    CheckStartFile(path);
-    const std::string before = Directory();
-    if (!SetDirectory(FolderOf(path)))
-      throw FileError::CannotOpen(path, "its folder cannot be opened");
-    if (!SelectFile(ExtractFileName(path))) {
-      SetDirectory(before);
-      throw FileError::CannotOpen(path, "only visible files ending in .txt can be picked");
-    }
+    folders_->OpenFile(path);
+    return true;
   } catch (const FileError& e) {
     services_.ShowError(e.what());
     return false;
   }
-  return true;
 }
 
 void TfMain::cbAutoClick(QObject* sender) { options_->Flip(sender); }
@@ -376,36 +345,16 @@ void TfMain::SpeedButton2Click() { skin_.NextShading(); }
 
 void TfMain::SpeedButton3Click() {
   if (!place_.TellsPlaces()) {
-    services_.ShowNote(
-        "The desktop cannot be read on this display, so it cannot show through the skin.|"
-        "The skin stays as it was.");
+    services_.ShowNote(kNoDesktopNote);
     return;
   }
   skin_.Desktop();
 }
 
-void TfMain::SpeedButton4Click() {
-  // The project has no web pages yet: the box names the licence and where
-  // the installed documentation is, nothing that is not there.
-  services_.ShowInfo(ExeStamp() +
-                     "|Glenvor developers 2026"
-                     "|Free software under the MIT licence"
-                     "|"
-                     "|Version " +
-                     kVersion +
-                     ". The manual pages glenvor(1) and glenvor-build(1)"
-                     "|and the README in share/doc/glenvor tell more.");
-}
+void TfMain::SpeedButton4Click() { services_.ShowInfo(AboutMessage()); }
 
 void TfMain::buhClick() {
-  services_.ShowInfo(
-      "Essentaial files:|    Glenvor.exe - Program|    style - Style configuration CSS "
-      "format|    template - HTML base code");
-  services_.ShowInfo(
-      "Text file to use as source (.TXT extension)|  Master heading in HTML followed by 6 "
-      "hyphens|  1st line of each paragraph is slide heading|  Slides are split by blank "
-      "lines|  / puts in a paragraph break|  + and * are list items|  Continuation lines "
-      "start with a space||See Example.txt ");
+  for (const char* message : kHelpMessages) services_.ShowInfo(message);
 }
 
 // ---------------------------------------------------------------- surface
