@@ -5,15 +5,21 @@
 // names. The window builds its controls from this table, in its order
 // (which is also their order as children of the window: the skin bevels
 // and a screen reader lists them so), and the tests read it; no other place
-// repeats these numbers and words.
+// repeats these numbers and words. Below it, which of these controls show
+// which per-file option.
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string_view>
 
+#include "builder/FileOptions.h"
+#include "util/TextUtil.h"
+
 namespace glenvor {
 
-struct ControlPlace {
+struct MainControlRow {
   std::string_view Name;
   int Left, Top, Width, Height;
   std::string_view Caption;  // the face of a button or a label
@@ -24,7 +30,7 @@ struct ControlPlace {
   int Tab;  // place in the tab order from 0; -1 for none
 };
 
-inline constexpr std::array<ControlPlace, 21> kMainControls{{
+inline constexpr std::array<MainControlRow, 21> kMainControls{{
     {"m", 32, 253, 400, 237, "", "(Display only - Use your favourite text editor to edit)",
      "Preview", 0},  // the preview
     {"buCreate", 30, 563, 400, 29, "Create", "", "", 1},
@@ -55,10 +61,39 @@ inline constexpr std::array<ControlPlace, 21> kMainControls{{
 
 // The row of the control called `name`; a name the table lacks is a fault
 // of the program (std::out_of_range, or no build when constant).
-constexpr const ControlPlace& MainControl(std::string_view name) {
-  for (const ControlPlace& place : kMainControls)
+constexpr const MainControlRow& MainControl(std::string_view name) {
+  for (const MainControlRow& place : kMainControls)
     if (place.Name == name) return place;
   throw std::out_of_range("no control of that name");
 }
+
+// Which control shows which per-file option, for the options panel; the
+// controls and their labels are rows of the table above. A swatch's Tag is
+// its index in the window's Colours.
+struct ToggleRow {
+  std::string_view Box, Label;
+  bool PresentationOptions::*Field;
+};
+inline constexpr std::array<ToggleRow, 2> kOptionToggles{{
+    {"cbShowAll", "Label1", &PresentationOptions::ShowAll},
+    {"cbAuto", "Label2", &PresentationOptions::Auto},
+}};
+struct SwatchRow {
+  std::string_view Box, Label;
+  int Index;
+  Color PresentationOptions::*Field;
+};
+inline constexpr std::array<SwatchRow, 2> kOptionSwatches{{
+    {"PbTab", "Label3", 1, &PresentationOptions::TabColor},
+    {"PbSlide", "Label4", 2, &PresentationOptions::SlideColor},
+}};
+// One entry of the window's Colours for each swatch's Index; index 0 is not
+// used.
+inline constexpr std::size_t kColourSlots = [] {
+  int most = 0;
+  for (const SwatchRow& row : kOptionSwatches) most = std::max(most, row.Index);
+  return static_cast<std::size_t>(most) + 1;
+}();
+using MainColours = std::array<Color, kColourSlots>;
 
 }  // namespace glenvor

@@ -34,7 +34,7 @@ QString FromTable(std::string_view text) {
 }  // namespace
 
 void ApplyRow(QWidget& control, std::string_view name) {
-  const ControlPlace& row = MainControl(name);
+  const MainControlRow& row = MainControl(name);
   control.setObjectName(FromTable(row.Name));
   control.setGeometry(row.Left, row.Top, row.Width, row.Height);
   SetTag(&control, 0);
@@ -54,13 +54,13 @@ void ApplyRow(QWidget& control, std::string_view name) {
 }
 
 void SetTableTabOrder(QWidget& form) {
-  std::vector<const ControlPlace*> rows;
-  for (const ControlPlace& row : kMainControls)
+  std::vector<const MainControlRow*> rows;
+  for (const MainControlRow& row : kMainControls)
     if (row.Tab >= 0) rows.push_back(&row);
   std::sort(rows.begin(), rows.end(),
-            [](const ControlPlace* a, const ControlPlace* b) { return a->Tab < b->Tab; });
+            [](const MainControlRow* a, const MainControlRow* b) { return a->Tab < b->Tab; });
   QWidget* before = nullptr;
-  for (const ControlPlace* row : rows) {
+  for (const MainControlRow* row : rows) {
     auto* control = form.findChild<QWidget*>(FromTable(row->Name), Qt::FindDirectChildrenOnly);
     if (!control) continue;
     if (before) QWidget::setTabOrder(before, control);

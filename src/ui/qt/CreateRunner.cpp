@@ -1,5 +1,7 @@
 #include "ui/qt/CreateRunner.h"
 
+#include <utility>
+
 #include "ui/qt/QtCallbacks.h"
 
 namespace glenvor::qt {
@@ -10,7 +12,10 @@ void CreateRunner::Run(const PresentationRequest& request,
   running_ = true;
   // A wait needs no words here: the busy cursor shows it.
   const BuilderCallbacks callbacks{dialogs_, BusyCursor, ProcessMessages, {}};
-  const CreateResult result = run_.Run(*bytes, request, callbacks, [this] { return stopAsked_; });
+  // Held here for the whole run: a pick while events run replaces the
+  // pick's own reference.
+  const std::shared_ptr<const std::string> held = std::move(bytes);
+  const CreateResult result = run_.Run(*held, request, callbacks, [this] { return stopAsked_; });
   running_ = false;
   stopAsked_ = false;
   emit finished(result, request.OutputPath);

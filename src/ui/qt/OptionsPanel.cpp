@@ -26,12 +26,12 @@ int SwatchAt(int index) {
 
 }  // namespace
 
-OptionsPanel::OptionsPanel(QWidget& form, Colours& colours,
+OptionsPanel::OptionsPanel(QWidget& form, MainColours& colours,
                            std::function<std::optional<Color>(Color initial)> chooseColour)
     : form_(form), colours_(colours), chooseColour_(std::move(chooseColour)) {
   // In the table's order: it is the order of the form's children, which
   // the skin bevels and a screen reader lists.
-  for (const ControlPlace& row : kMainControls) {
+  for (const MainControlRow& row : kMainControls) {
     QWidget* made = nullptr;
     if (row.Name == "imgYES" || row.Name == "imgNO") {
       auto* picture = MakeControl<ImageBox>(form_, row.Name);

@@ -8,15 +8,13 @@
 // signal to the window's handlers, which call back here.
 
 #include <QObject>
-#include <algorithm>
 #include <array>
-#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "builder/FileOptions.h"
+#include "ui/MainLayout.h"
 #include "ui/qt/Controls.h"
 #include "util/KeyValueStore.h"
 #include "util/TextUtil.h"
@@ -26,34 +24,6 @@ class QWidget;
 
 namespace glenvor::qt {
 
-// Which control shows which option; the controls' places and words are
-// rows of the window's table (ui/MainLayout.h). A swatch's Tag is its index
-// in the window's Colours.
-struct ToggleRow {
-  std::string_view Box, Label;
-  bool PresentationOptions::*Field;
-};
-inline constexpr std::array<ToggleRow, 2> kOptionToggles{{
-    {"cbShowAll", "Label1", &PresentationOptions::ShowAll},
-    {"cbAuto", "Label2", &PresentationOptions::Auto},
-}};
-struct SwatchRow {
-  std::string_view Box, Label;
-  int Index;
-  Color PresentationOptions::*Field;
-};
-inline constexpr std::array<SwatchRow, 2> kOptionSwatches{{
-    {"PbTab", "Label3", 1, &PresentationOptions::TabColor},
-    {"PbSlide", "Label4", 2, &PresentationOptions::SlideColor},
-}};
-// The size of the window's Colours: index 0 is not used.
-inline constexpr std::size_t kColourSlots = [] {
-  int most = 0;
-  for (const SwatchRow& row : kOptionSwatches) most = std::max(most, row.Index);
-  return static_cast<std::size_t>(most) + 1;
-}();
-using Colours = std::array<Color, kColourSlots>;
-
 class OptionsPanel : public QObject {
   Q_OBJECT
 
@@ -61,7 +31,7 @@ class OptionsPanel : public QObject {
   // Makes the controls on `form` in the order of the window's table;
   // `colours` are the window's (index 1 the tab colour, 2 the slide
   // colour), `chooseColour` the colour dialog.
-  OptionsPanel(QWidget& form, Colours& colours,
+  OptionsPanel(QWidget& form, MainColours& colours,
                std::function<std::optional<Color>(Color initial)> chooseColour);
 
   // The options as the controls show them.
@@ -92,7 +62,7 @@ class OptionsPanel : public QObject {
 
  private:
   QWidget& form_;
-  Colours& colours_;
+  MainColours& colours_;
   std::function<std::optional<Color>(Color)> chooseColour_;
   ImageBox* yes_ = nullptr;  // the tick an "on" toggle shows
   ImageBox* no_ = nullptr;   // empty: an "off" toggle shows nothing

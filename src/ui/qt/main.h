@@ -89,7 +89,7 @@ class TfMain : public QWidget, public qt::SkinWindow {
   std::int32_t ShadeNo = 0;   // shade profile, 0 to 11 in use
   std::unique_ptr<TMiniIni> Settings;
   // [1] tab colour, [2] slide colour; read and set by options_ alone.
-  qt::Colours Colours{};
+  MainColours Colours{};
 
   // The folder open in the directory list (the process's current one).
   const std::string& Directory() const { return folders_->Directory(); }

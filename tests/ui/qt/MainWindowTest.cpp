@@ -310,7 +310,7 @@ TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
             (Lines{"Directory=" + root_, "BitmapNo=8", "ShadeNo=0", "fMainRECT=10|122|470|789"}));
 }
 
-QRect RectOf(const ControlPlace& place) {
+QRect RectOf(const MainControlRow& place) {
   return {place.Left, place.Top, place.Width, place.Height};
 }
 
@@ -328,7 +328,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheTableSays) {
   WriteSideFiles();
   TfMain& w = Start();
   EXPECT_EQ(w.size(), QSize(460, 667));
-  for (const ControlPlace& place : kMainControls) {
+  for (const MainControlRow& place : kMainControls) {
     const std::string name(place.Name);
     const QWidget* control = w.findChild<QWidget*>(QString::fromStdString(name));
     ASSERT_NE(control, nullptr) << name;
