@@ -96,4 +96,15 @@ inline constexpr std::size_t kColourSlots = [] {
 }();
 using MainColours = std::array<Color, kColourSlots>;
 
+// Each option's control and label are rows of the table (MainControl fails
+// the build otherwise).
+static_assert([] {
+  int found = 0;
+  for (const ToggleRow& row : kOptionToggles)
+    found += MainControl(row.Box).Width > 0 && MainControl(row.Label).Width > 0;
+  for (const SwatchRow& row : kOptionSwatches)
+    found += MainControl(row.Box).Width > 0 && MainControl(row.Label).Width > 0;
+  return found == static_cast<int>(kOptionToggles.size() + kOptionSwatches.size());
+}());
+
 }  // namespace glenvor

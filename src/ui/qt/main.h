@@ -4,13 +4,13 @@
 // moved and sized through its own edges and keeps its size fixed. Its parts
 // have owners that report by signal: the folder panel (the three lists),
 // the preview loader (the pick and its reading), the options panel (the
-// per-file options) and the Create run; the handlers join them.
+// per-file options), the Create button's face and the Create run; the
+// handlers join them.
 
 #include <QImage>
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "builder/SettingsKeys.h"
