@@ -28,13 +28,13 @@ int SwatchAt(int index) {
 
 OptionsPanel::OptionsPanel(QWidget& form, MainColours& colours,
                            std::function<std::optional<Color>(Color initial)> chooseColour)
-    : form_(form), colours_(colours), chooseColour_(std::move(chooseColour)) {
+    : colours_(colours), chooseColour_(std::move(chooseColour)) {
   // In the table's order: it is the order of the form's children, which
   // the skin bevels and a screen reader lists.
   for (const MainControlRow& row : kMainControls) {
     QWidget* made = nullptr;
     if (row.Name == "imgYES" || row.Name == "imgNO") {
-      auto* picture = MakeControl<ImageBox>(form_, row.Name);
+      auto* picture = MakeControl<ImageBox>(form, row.Name);
       if (row.Name == "imgYES") {
         picture->SetPicture(TickPicture());
         yes_ = picture;
@@ -44,23 +44,23 @@ OptionsPanel::OptionsPanel(QWidget& form, MainColours& colours,
       picture->hide();
       made = picture;
     } else if (const int t = RowOf(kOptionToggles, row.Name, &ToggleRow::Box); t >= 0) {
-      auto* box = MakeControl<ToggleBox>(form_, row.Name);
+      auto* box = MakeControl<ToggleBox>(form, row.Name);
       connect(box, &ToggleBox::clicked, this, [this, box] { emit toggleClicked(box); });
       toggles_[static_cast<std::size_t>(t)] = box;
       made = box;
     } else if (const int l = RowOf(kOptionToggles, row.Name, &ToggleRow::Label); l >= 0) {
-      auto* label = MakeControl<QLabel>(form_, row.Name);
+      auto* label = MakeControl<QLabel>(form, row.Name);
       label->installEventFilter(this);
       toggleLabels_[static_cast<std::size_t>(l)] = label;
       made = label;
     } else if (const int s = RowOf(kOptionSwatches, row.Name, &SwatchRow::Box); s >= 0) {
-      auto* box = MakeControl<PaintBox>(form_, row.Name);
+      auto* box = MakeControl<PaintBox>(form, row.Name);
       SetTag(box, kOptionSwatches[static_cast<std::size_t>(s)].Index);
       connect(box, &PaintBox::clicked, this, [this, box] { emit swatchClicked(box); });
       swatches_[static_cast<std::size_t>(s)] = box;
       made = box;
     } else if (const int sl = RowOf(kOptionSwatches, row.Name, &SwatchRow::Label); sl >= 0) {
-      swatchLabels_[static_cast<std::size_t>(sl)] = MakeControl<QLabel>(form_, row.Name);
+      swatchLabels_[static_cast<std::size_t>(sl)] = MakeControl<QLabel>(form, row.Name);
       made = swatchLabels_[static_cast<std::size_t>(sl)];
     }
     // Drawn on the form's own surface rather than in a window of their

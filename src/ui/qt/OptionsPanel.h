@@ -38,7 +38,7 @@ class OptionsPanel : public QObject {
   PresentationOptions Options() const;
   // The colours back to their defaults (the toggles are off from the start).
   void ResetColours();
-  // A new pick: both toggles set off, then what `store` holds for
+  // A new pick: every toggle set off, then what `store` holds for
   // `baseName` (a colour not stored stays as it is), the swatches painted.
   void ShowStored(KeyValueStore& store, const std::string& baseName);
 
@@ -61,7 +61,6 @@ class OptionsPanel : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget& form_;
   MainColours& colours_;
   std::function<std::optional<Color>(Color)> chooseColour_;
   ImageBox* yes_ = nullptr;  // the tick an "on" toggle shows
