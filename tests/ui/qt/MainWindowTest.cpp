@@ -314,6 +314,20 @@ QRect RectOf(const MainControlRow& place) {
   return {place.Left, place.Top, place.Width, place.Height};
 }
 
+TEST_F(MainWindowTest, TheControlsAreTheWindowsChildrenInTheTablesOrder) {
+  // The order of the window's children is the order the skin bevels them
+  // and a screen reader lists them; the table gives it.
+  WriteSideFiles();
+  TfMain& w = Start();
+  std::vector<std::string> table, children;
+  for (const MainControlRow& row : kMainControls) table.emplace_back(row.Name);
+  for (const QObject* child : w.children()) {
+    const std::string name = child->objectName().toStdString();
+    if (std::find(table.begin(), table.end(), name) != table.end()) children.push_back(name);
+  }
+  EXPECT_EQ(children, table);
+}
+
 TEST_F(MainWindowTest, ControlsStandWhereTheTableSays) {
   // A few places of the rules, pinned: Create with equal margins, Quit
   // under it at the left, the drive list at the top, the small buttons 47
