@@ -1,5 +1,6 @@
 #include "ui/qt/Controls.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -14,12 +15,58 @@
 #include <QVariant>
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
+
+#include "ui/MainLayout.h"
 
 namespace glenvor::qt {
 
 int Tag(const QObject* control) { return control->property("Tag").toInt(); }
 
 void SetTag(QObject* control, int value) { control->setProperty("Tag", value); }
+
+namespace {
+
+QString FromTable(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void ApplyRow(QWidget& control, std::string_view name) {
+  const MainControlRow& row = MainControl(name);
+  control.setObjectName(FromTable(row.Name));
+  control.setGeometry(row.Left, row.Top, row.Width, row.Height);
+  SetTag(&control, 0);
+  if (!row.Caption.empty()) {
+    if (auto* button = qobject_cast<QAbstractButton*>(&control))
+      button->setText(FromTable(row.Caption));
+    if (auto* label = qobject_cast<QLabel*>(&control)) {
+      label->setText(FromTable(row.Caption));
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    }
+  }
+  if (!row.Hint.empty()) control.setToolTip(FromTable(row.Hint));
+  if (!row.Said.empty()) control.setAccessibleName(FromTable(row.Said));
+  // A small button's face is a letter: its hint is told as well.
+  if (qobject_cast<SpeedButton*>(&control)) control.setAccessibleDescription(FromTable(row.Hint));
+}
+
+void SetTableTabOrder(QWidget& form) {
+  std::vector<const MainControlRow*> rows;
+  for (const MainControlRow& row : kMainControls)
+    if (row.Tab >= 0) rows.push_back(&row);
+  std::sort(rows.begin(), rows.end(),
+            [](const MainControlRow* a, const MainControlRow* b) { return a->Tab < b->Tab; });
+  QWidget* before = nullptr;
+  for (const MainControlRow* row : rows) {
+    auto* control = form.findChild<QWidget*>(FromTable(row->Name), Qt::FindDirectChildrenOnly);
+    if (!control) continue;
+    if (before) QWidget::setTabOrder(before, control);
+    before = control;
+  }
+}
 
 QPixmap TickPicture() {
   QPixmap picture(18, 18);

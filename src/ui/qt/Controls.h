@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <string>
+#include <string_view>
 
 #include "util/qt/QtConvert.h"
 
@@ -20,6 +21,22 @@ namespace glenvor::qt {
 // colour index, the window's resize guard).
 int Tag(const QObject* control);
 void SetTag(QObject* control, int value);
+
+// Gives `control` the row `name` of the main window's table
+// (ui/MainLayout.h): its name, place, caption, hint and spoken name, and a
+// Tag of 0.
+void ApplyRow(QWidget& control, std::string_view name);
+
+// A new control of `form` as the table's row `name` says.
+template <class Control>
+Control* MakeControl(QWidget& form, std::string_view name) {
+  auto* control = new Control(&form);
+  ApplyRow(*control, name);
+  return control;
+}
+
+// The tab order of the table's controls on `form`.
+void SetTableTabOrder(QWidget& form);
 
 // Holds a control's Tag at 1 for one scope (a guard against entering a
 // handler again) and puts it back to 0 when the scope ends, also by an

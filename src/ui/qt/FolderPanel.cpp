@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "ui/StartFile.h"
 #include "ui/qt/Controls.h"
+#include "util/Files.h"
 #include "util/Folders.h"
 #include "util/Paths.h"
 
@@ -162,6 +164,17 @@ void FolderPanel::OpenDirectoryItem() {
 
 void FolderPanel::ChooseDrive(int index) {
   if (index < 0 || !SetDirectory(Bytes(dcb_->itemData(index)))) SyncDrive();
+}
+
+void FolderPanel::OpenFile(const std::string& path) {
+  CheckStartFile(path);
+  const std::string before = directory_;
+  if (!SetDirectory(FolderOf(path)))
+    throw FileError::CannotOpen(path, "its folder cannot be opened");
+  if (!SelectFile(ExtractFileName(path))) {
+    SetDirectory(before);
+    throw FileError::CannotOpen(path, "only visible files ending in .txt can be picked");
+  }
 }
 
 bool FolderPanel::SelectFile(const std::string& fileName) {

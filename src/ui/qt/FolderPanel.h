@@ -30,6 +30,10 @@ class FolderPanel : public QObject {
   // Selects `fileName` in the file list; false when the list does not hold
   // it.
   bool SelectFile(const std::string& fileName);
+  // Opens the folder of `path` (a full path) and selects the file there,
+  // as a click would. Throws FileError, with nothing changed, when the file
+  // cannot be picked (StartFile.h's checks, its folder, the list's filter).
+  void OpenFile(const std::string& path);
   // The file list's selected entry as a full path; empty when none is.
   std::string PickedPath() const;
   // Tells assistive technology the pick and `state` ("Create is ready"):

@@ -1,23 +1,30 @@
 #pragma once
 // The program's only window: pick a source text, preview it, set the four
 // options, and Create the page beside it. It has no system frame: it is
-// moved and sized through its own edges and keeps its size fixed.
+// moved and sized through its own edges and keeps its size fixed. Its parts
+// have owners that report by signal: the folder panel (the three lists),
+// the preview loader (the pick and its reading), the options panel (the
+// per-file options), the Create button's face and the Create run; the
+// handlers join them.
 
 #include <QImage>
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <optional>
-#include <set>
 #include <string>
 
 #include "settings/miniini.h"
 #include "skin/qt/SkinQt.h"
-#include "ui/PickedSource.h"
+#include "ui/SourcePick.h"
 #include "ui/qt/Controls.h"
+#include "ui/qt/CreateButton.h"
+#include "ui/qt/CreateRunner.h"
 #include "ui/qt/EdgeDrag.h"
 #include "ui/qt/FolderPanel.h"
 #include "ui/qt/MainServices.h"
+#include "ui/qt/OptionsPanel.h"
+#include "ui/qt/PreviewLoader.h"
+#include "ui/qt/WindowPlace.h"
 #include "ui/qt/WindowSkin.h"
 #include "util/LineList.h"
 #include "util/SettingsKeys.h"
@@ -29,7 +36,6 @@ class QListWidget;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTimer;
 class QToolButton;
 
 namespace glenvor {
@@ -40,7 +46,7 @@ class PaintBox;
 class ToggleBox;
 }  // namespace qt
 
-class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
+class TfMain : public QWidget, public qt::SkinWindow {
   Q_OBJECT
 
  public:
@@ -82,7 +88,8 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   std::int32_t BitmapNo = 0;  // skin bitmap, 1 to 22 in use
   std::int32_t ShadeNo = 0;   // shade profile, 0 to 11 in use
   std::unique_ptr<TMiniIni> Settings;
-  std::array<Color, 3> Colours{};  // [1] tab colour, [2] slide colour
+  // [1] tab colour, [2] slide colour; read and set by options_ alone.
+  MainColours Colours{};
 
   // The folder open in the directory list (the process's current one).
   const std::string& Directory() const { return folders_->Directory(); }
@@ -90,12 +97,12 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   // it cannot be opened.
   bool SetDirectory(const std::string& path) { return folders_->SetDirectory(path); }
   // The picked file's bytes exactly as read; Create builds from these.
-  const std::string& SourceBytes() const { return *pick_.Bytes(); }
+  const std::string& SourceBytes() const { return *Pick().Bytes(); }
   // The same split into lines.
-  Lines SourceLines() const { return SplitLines(*pick_.Bytes()); }
+  Lines SourceLines() const { return SplitLines(*Pick().Bytes()); }
   // A large file is read a piece at a time, the window handling events
   // between pieces; Create waits for the whole file.
-  bool Loading() const { return pick_.Reading(); }
+  bool Loading() const { return preview_->Loading(); }
   // How much of a picked file is read between two turns of the event loop.
   std::size_t ReadPiece = 1 << 20;
   // Selects `fileName` in the file list (as a click on it does); false when
@@ -135,17 +142,6 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
   void OpenPage();
   void OpenFolder();
 
-  // BoundsTarget: the window's own position and size.
-  std::string ComponentName() const override { return keys::kMainWindow; }
-  std::int32_t Left() const override;
-  std::int32_t Top() const override;
-  std::int32_t Width() const override;
-  std::int32_t Height() const override;
-  void SetLeft(std::int32_t v) override;
-  void SetTop(std::int32_t v) override;
-  void SetWidth(std::int32_t v) override;
-  void SetHeight(std::int32_t v) override;
-
   // SkinWindow: the window's own surface under its controls.
   QWidget& Form() override { return *this; }
   QImage CurrentPicture() override { return canvas_; }
@@ -166,49 +162,48 @@ class TfMain : public QWidget, public BoundsTarget, public qt::SkinWindow {
 
  private:
   void BuildControls();
+  void BuildCreateButton();
+  void BuildFolderControls();
+  // One of the five small buttons.
+  QToolButton* BuildSpeedButton(const char* name, void (TfMain::*handler)());
+  // The option controls the options panel made, under their names.
+  void TakeOptionControls();
   void BuildKeys();
   // The closing values: folder, skin numbers, bounds.
   void StoreClosingSettings();
-  void ClearPick();
-  // Shows a new pick: its preview, Create's caption and the file's options.
+  const SourcePick& Pick() const { return preview_->Pick(); }
+  // Shows a new pick around the preview: Create's caption and the file's
+  // options.
   void ShowPick();
-  void ContinueLoad();
-  void EndLoad();
+  // No pick: Create disabled, captioned "Create".
+  void ClearPick();
+  // The Create request of the pick as the window shows it.
+  PresentationRequest Request() const;
+  void CreateEnded(const CreateResult& result, const std::string& page);
   void EnableCreate();
-  // "Create " or "Done : " and the page path, shortened in its middle to
-  // fit the button; the whole path is the button's tooltip.
-  void SetCreateCaption(const std::string& word);
+  // `path` (the page last made, or its folder) in the desktop's browser or
+  // file manager, once a page has been made.
+  void OpenDone(const std::string& path);
   // Opens the focused control's context menu, as the Menu key does.
   void OpenContextMenu();
-  // Moves the window, where needed, to stand wholly on its screen.
-  void KeepOnScreen();
   QSize FixedSize() const;
 
   qt::MainServices services_;
+  // Where the window stands, as the settings store it.
+  qt::WindowPlace place_{*this, services_.TellsPlaces};
   std::unique_ptr<qt::FolderPanel> folders_;
   qt::EdgeDrag edgeDrag_{*this};
   // The skin: start-up in FormCreate, the refresh inside the FormResize
   // guard and on "B" and "E", storing its numbers and releasing its
   // picture in FormDestroy.
   qt::WindowSkin skin_{*this, SkinPicture, BitmapNo, ShadeNo};
-  // The picked file: its paths, its bytes (a build holds the ones it
-  // started with) and its preview; read on by loadTimer_.
-  SourcePick pick_;
-  QTimer* loadTimer_;
-  bool waitCursor_ = false;       // shown while the pick is read
-  std::string donePage_;          // the page of the last successful Create
+  std::unique_ptr<qt::PreviewLoader> preview_;
+  std::unique_ptr<qt::OptionsPanel> options_;
+  qt::CreateRunner create_{services_};
+  std::unique_ptr<qt::CreateButton> createButton_;
   bool popupJustClosed_ = false;  // the drive list's drop-down closed on this key
-  qt::ClickState labelClick_;     // on a toggle's label
-  // Source files already told that their text is not UTF-8.
-  std::set<std::string> toldNotUtf8_;
-  bool building_ = false;
-  bool quitDuringBuild_ = false;  // Quit pressed while a build runs: it stops, then the window goes
   bool activated_ = false;
   bool destroyed_ = false;
-  QPoint placed_{10, 122};  // the place last set, for Left and Top
-  bool TellsPlaces() const;
-  QPoint Place() const;                  // where the window stands, for Left and Top
-  mutable std::optional<QPoint> shown_;  // where the X server last said it stood
   // What was last drawn on the window's own surface; none is plain white.
   QImage canvas_;
 };

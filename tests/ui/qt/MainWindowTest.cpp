@@ -42,7 +42,7 @@
 #include "support/FolderOpen.h"
 #include "support/TempDir.h"
 #include "ui/MainLayout.h"
-#include "ui/PickedSource.h"
+#include "ui/SourcePick.h"
 #include "ui/qt/Controls.h"
 #include "ui/qt/main.h"
 #include "util/Files.h"
@@ -310,8 +310,22 @@ TEST_F(MainWindowTest, FirstRunWithoutSettingsFile) {
             (Lines{"Directory=" + root_, "BitmapNo=8", "ShadeNo=0", "fMainRECT=10|122|470|789"}));
 }
 
-QRect RectOf(const ControlPlace& place) {
+QRect RectOf(const MainControlRow& place) {
   return {place.Left, place.Top, place.Width, place.Height};
+}
+
+TEST_F(MainWindowTest, TheControlsAreTheWindowsChildrenInTheTablesOrder) {
+  // The order of the window's children is the order the skin bevels them
+  // and a screen reader lists them; the table gives it.
+  WriteSideFiles();
+  TfMain& w = Start();
+  std::vector<std::string> table, children;
+  for (const MainControlRow& row : kMainControls) table.emplace_back(row.Name);
+  for (const QObject* child : w.children()) {
+    const std::string name = child->objectName().toStdString();
+    if (std::find(table.begin(), table.end(), name) != table.end()) children.push_back(name);
+  }
+  EXPECT_EQ(children, table);
 }
 
 TEST_F(MainWindowTest, ControlsStandWhereTheTableSays) {
@@ -328,7 +342,7 @@ TEST_F(MainWindowTest, ControlsStandWhereTheTableSays) {
   WriteSideFiles();
   TfMain& w = Start();
   EXPECT_EQ(w.size(), QSize(460, 667));
-  for (const ControlPlace& place : kMainControls) {
+  for (const MainControlRow& place : kMainControls) {
     const std::string name(place.Name);
     const QWidget* control = w.findChild<QWidget*>(QString::fromStdString(name));
     ASSERT_NE(control, nullptr) << name;

@@ -1,4 +1,4 @@
-#include "ui/PickedSource.h"
+#include "ui/SourcePick.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ const std::string kTexts[] = {
     "\n\n\r\r\n", RandomText(5000),
 };
 
-TEST(PickedSource, LinesAreCountedAsSplitLinesSplitsWhereverThePiecesEnd) {
+TEST(SourcePick, LinesAreCountedAsSplitLinesSplitsWhereverThePiecesEnd) {
   for (const std::string& text : kTexts) {
     for (const std::size_t piece : {1u, 2u, 3u, 64u, 100000u}) {
       LineCounter counter;
@@ -45,7 +45,7 @@ TEST(PickedSource, LinesAreCountedAsSplitLinesSplitsWhereverThePiecesEnd) {
   }
 }
 
-TEST(PickedSource, TheReaderTakesTheFileInPiecesUntilTheEnd) {
+TEST(SourcePick, TheReaderTakesTheFileInPiecesUntilTheEnd) {
   test::TempDir dir;
   const std::string path = dir.Path() + "/talk.txt";
   for (const std::string& text : kTexts) {
@@ -72,7 +72,7 @@ TEST(PickedSource, TheReaderTakesTheFileInPiecesUntilTheEnd) {
   EXPECT_EQ(reader.Bytes(), "abc" + std::string(10000, 'x'));
 }
 
-TEST(PickedSource, WhatCannotBeRead) {
+TEST(SourcePick, WhatCannotBeRead) {
   test::TempDir dir;
   for (const std::string& path : {dir.Path() + "/missing.txt", dir.Path()}) {
     try {
@@ -84,7 +84,7 @@ TEST(PickedSource, WhatCannotBeRead) {
   }
 }
 
-TEST(PickedSource, ThePreviewShowsTheStartOfALargeFile) {
+TEST(SourcePick, ThePreviewShowsTheStartOfALargeFile) {
   const std::string line = std::string(30, 'x') + "\r\n";  // 32 bytes
   std::string manyLines;
   for (std::size_t i = 0; i < kPreviewLines + 10; ++i) manyLines += line;

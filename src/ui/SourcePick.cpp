@@ -1,4 +1,4 @@
-#include "ui/PickedSource.h"
+#include "ui/SourcePick.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
