@@ -139,7 +139,7 @@ case $step in
     [[ $(dpkg-deb -f "$deb" Maintainer) == "Glenvor packaging test <packaging-test@glenvor.example>" ]] ||
       fail "the maintainer is not the packager: $(dpkg-deb -f "$deb" Maintainer)"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for dependency in fonts-liberation libqt6widgets6 libc6; do
+    for dependency in fonts-liberation libqt6widgets6 libcpp-httplib0.11 libc6; do
       [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "Depends lacks $dependency: $depends"
     done
     diff -u <(expected "./usr/") \
