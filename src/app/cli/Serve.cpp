@@ -194,6 +194,14 @@ void PreviewServer::State::Routes(const std::weak_ptr<State>& self) {
       res.set_header("Connection", "close");
       return httplib::Server::HandlerResponse::Handled;
     }
+    // A GET or HEAD with a body would leave that body to be read as the
+    // next request.
+    if (req.has_header("Transfer-Encoding") ||
+        (req.has_header("Content-Length") && req.get_header_value("Content-Length") != "0")) {
+      Plain(res, 400, "Bad Request: a GET or HEAD carries no body");
+      res.set_header("Connection", "close");
+      return httplib::Server::HandlerResponse::Handled;
+    }
     return httplib::Server::HandlerResponse::Unhandled;
   });
   server.Get(R"(/\.glenvor-live)",
