@@ -104,7 +104,8 @@ function events(port) {
         buffer = buffer.slice(end + 2);
         const data = block.split('\n').filter((l) => l.startsWith('data: '));
         if (data.length === 0) continue;
-        const state = JSON.parse(data.map((l) => l.slice(6)).join('\n'));
+        const { built, failure } = JSON.parse(data.map((l) => l.slice(6)).join('\n'));
+        const state = { built, failure };
         if (waiting.length) waiting.shift()(state); else queue.push(state);
       }
     });

@@ -137,6 +137,15 @@ std::optional<std::string> ReadAll(int fd) {
   }
 }
 
+// A body held in memory, sent as it is.
+void SendWhole(httplib::Response& res, std::string body, const std::string& type) {
+  auto text = std::make_shared<const std::string>(std::move(body));
+  res.set_content_provider(
+      text->size(), type, [text](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        return sink.write(text->data() + offset, std::min(length, text->size() - offset));
+      });
+}
+
 void Plain(httplib::Response& res, int status, const std::string& text) {
   res.status = status;
   res.set_content(text + "\n", "text/plain; charset=utf-8");
@@ -161,6 +170,7 @@ struct PreviewServer::State {
   std::mutex mutex;
   std::condition_variable changed;
   unsigned long built = 0;    // good builds so far
+  std::string frame;          // the frame key of the latest page
   std::string failure;        // the last build's message when it failed
   unsigned long version = 0;  // changes of the two above
   bool stopping = false;
@@ -233,7 +243,8 @@ void PreviewServer::State::ServeFile(const httplib::Request& req, httplib::Respo
   const Descriptor file(
       ::open((folder + "/" + *relative).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.fd < 0) {
-    if (isPage && errno == ENOENT) return res.set_content(PlaceholderPage(generation), "text/html");
+    if (isPage && errno == ENOENT)
+      return SendWhole(res, PlaceholderPage(generation), "text/html; charset=utf-8");
     return Plain(res, errno == EACCES ? 403 : 404, errno == EACCES ? "Forbidden" : "Not Found");
   }
   // What was opened, not what the path looked like: a link that leads out
@@ -244,7 +255,10 @@ void PreviewServer::State::ServeFile(const httplib::Request& req, httplib::Respo
   if (isPage) {
     const std::optional<std::string> bytes = ReadAll(file.fd);
     if (!bytes) return Plain(res, 500, "Internal Server Error");
-    res.set_content(WithReloadScript(*bytes, generation), PageContentType(*bytes));
+    // Given with its length, so the library sends it as it is: it would
+    // compress a body set whole for a browser that accepts that, and
+    // brotli at its highest level takes longer than the page's reload.
+    SendWhole(res, WithReloadScript(*bytes, generation), PageContentType(*bytes));
     return;
   }
   // Any other file is sent in pieces as it is read, so a large picture or
@@ -300,7 +314,7 @@ bool PreviewServer::State::Feed(Stream& stream, httplib::DataSink& sink) {
   std::string text;
   if (!stream.sent) text = "retry: " + std::to_string(kRetryMs) + "\n\n";
   if (!stream.sent || stream.seen != version)
-    text += StateEvent(built, failure);
+    text += StateEvent(built, failure, frame);
   else
     text += ": still here\n\n";
   stream.sent = true;
@@ -344,9 +358,17 @@ std::string PreviewServer::Address() const {
 }
 
 void PreviewServer::PageReplaced() {
+  // Read here, on the builds' thread, where no build can replace it
+  // meanwhile; a page that cannot be read gets no key (a reload).
+  std::string frame;
+  try {
+    frame = FrameKey(ReadFileBytes(state_->folder + "/" + state_->page));
+  } catch (const FileError&) {
+  }
   {
     const std::lock_guard<std::mutex> lock(state_->mutex);
     ++state_->built;
+    state_->frame = frame;
     state_->failure.clear();
     ++state_->version;
   }

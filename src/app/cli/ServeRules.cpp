@@ -1,6 +1,7 @@
 #include "app/cli/ServeRules.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 
 #include "builder/Encoding.h"
@@ -22,14 +23,21 @@ std::string LowerCase(std::string_view text) {
 // after the page's last byte, and its DOMContentLoaded handler after
 // theirs) and reads the page's state only where the page keeps it: the
 // slide in the address ("#3"), and the slide strip of the sample script
-// when there is one. A reload puts the slide shown into the address, so
-// the new page opens on it as any page opened at "#3" does; Show All and
-// the place in the list ride along in the session's storage.
+// when there is one.
+// When a build changed only slide lines (the rest of the page, its "frame",
+// is the same) and the sample script's strip is there, the new page's
+// lines are fetched and handed to the strip, which shows the same slide
+// again: no reload, so no waiting for the browser to read, lay out and
+// paint a whole new page. Anything else reloads the page: the slide shown
+// goes into the address first, so the new page opens on it as any page
+// opened at "#3" does; Show All and the place in the list ride along in
+// the session's storage.
 constexpr const char* kReloadScript = R"JS(
 <script>
 (function () {
   "use strict";
   var built = @GEN@;
+  var frame = "@FRAME@";
   var key = "glenvor-serve:" + location.pathname;
   var kept = null;
   try {
@@ -58,6 +66,36 @@ constexpr const char* kReloadScript = R"JS(
     }
     location.reload();
   }
+  // The slide lines of a served page: from its first slide's line to the
+  // strip's write().
+  function slideLinesOf(text) {
+    var from = text.indexOf("\nvar pane1 = ");
+    var to = from < 0 ? -1 : text.indexOf("\nts.write();", from);
+    return to < 0 ? null : text.slice(from + 1, to).replace(/\r\n?/g, "\n");
+  }
+  function canSwap(s) {
+    return s && !s.partial && !s.showingAll && s.complete && s.show &&
+      typeof window.paneTabs === "function" && window.fetch;
+  }
+  function swap(state) {
+    var s = strip();
+    if (!canSwap(s)) return reload();
+    fetch(location.pathname, { cache: "no-store" }).then(function (r) {
+      return r.ok ? r.text() : null;
+    }).then(function (text) {
+      var made = text && /\n  var built = (\d+);\n  var frame = "([0-9a-f]*)";/.exec(text);
+      var lines = text && slideLinesOf(text);
+      var tabs = lines && window.paneTabs(lines);
+      if (!made || made[2] !== frame || !tabs || !tabs.length || !canSwap(strip())) return reload();
+      built = Number(made[1]);
+      var at = s.index;
+      s.tabs = [];
+      s.complete(tabs);
+      s.show(Math.min(at, tabs.length - 1), { keepAddress: true });
+      showFailure(state.failure);
+      listen();
+    }, reload);
+  }
   function showFailure(text) {
     var box = document.getElementById("glenvor-serve-failure");
     if (!text) {
@@ -76,16 +114,19 @@ constexpr const char* kReloadScript = R"JS(
     }
     box.textContent = text;
   }
-  var events = new EventSource("@LIVE@");
-  events.addEventListener("state", function (e) {
-    var state = JSON.parse(e.data);
-    if (state.built !== built) {
+  var events = null;
+  function listen() {
+    if (events) return;
+    events = new EventSource("@LIVE@");
+    events.addEventListener("state", function (e) {
+      var state = JSON.parse(e.data);
+      if (state.built === built) return showFailure(state.failure);
       events.close();
-      reload();
-      return;
-    }
-    showFailure(state.failure);
-  });
+      events = null;
+      if (frame && state.frame === frame) swap(state); else reload();
+    });
+  }
+  listen();
 })();
 </script>
 )JS";
@@ -110,8 +151,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-std::string Script(unsigned long generation) {
+std::string Script(unsigned long generation, const std::string& frame) {
   std::string script = ReplaceAll(kReloadScript, "@GEN@", std::to_string(generation));
+  script = ReplaceAll(script, "@FRAME@", frame);
   return ReplaceAll(script, "@LIVE@", kLivePath);
 }
 
@@ -184,21 +226,43 @@ std::string PageContentType(std::string_view page) {
   return "text/html; charset=" + charset.Label;
 }
 
+std::string FrameKey(std::string_view page) {
+  const std::size_t from = page.find("\nvar pane1 = ");
+  if (from == std::string_view::npos) return "";
+  const std::size_t to = page.find("\nts.write();", from);
+  if (to == std::string_view::npos) return "";
+  // FNV-1a: the same key for the same bytes in every run.
+  std::uint64_t hash = 14695981039346656037ULL;
+  const auto add = [&hash](std::string_view part) {
+    for (const char c : part) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ULL;
+    }
+  };
+  add(page.substr(0, from + 1));
+  add("\x01");  // where the slide lines were, so no shift of bytes matches
+  add(page.substr(to));
+  std::array<char, 17> hex{};
+  std::snprintf(hex.data(), hex.size(), "%016llx", static_cast<unsigned long long>(hash));
+  return hex.data();
+}
+
 std::string WithReloadScript(std::string page, unsigned long generation) {
   if (PageCharsetOf(page).Label == "utf-16") return page;
-  page += Script(generation);
+  const std::string frame = FrameKey(page);
+  page += Script(generation, frame);
   return page;
 }
 
 std::string PlaceholderPage(unsigned long generation) {
   return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>glenvor-build "
          "--serve</title></head><body></body></html>\n" +
-         Script(generation);
+         Script(generation, "");
 }
 
-std::string StateEvent(unsigned long generation, std::string_view failure) {
-  std::string event =
-      "event: state\ndata: {\"built\":" + std::to_string(generation) + ",\"failure\":";
+std::string StateEvent(unsigned long generation, std::string_view failure, std::string_view frame) {
+  std::string event = "event: state\ndata: {\"built\":" + std::to_string(generation) +
+                      ",\"frame\":\"" + std::string(frame) + "\",\"failure\":";
   AppendJsonString(event, failure);
   event += "}\n\n";
   return event;

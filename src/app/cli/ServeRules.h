@@ -50,13 +50,20 @@ std::string PageContentType(std::string_view page);
 // text there).
 std::string WithReloadScript(std::string page, unsigned long generation);
 
+// What a page is apart from its slide lines (from the first slide's line
+// to the strip's write()), as a short key: two pages with one key differ in
+// slides only, which the served page can take in without a reload. Empty
+// for a page without slide lines.
+std::string FrameKey(std::string_view page);
+
 // What stands in for the page while it does not exist yet (the first build
 // failed): nothing but the reload script, which shows the failure.
 std::string PlaceholderPage(unsigned long generation);
 
-// One server-sent event telling the page the latest good build and, when
-// the latest build failed, its message ("" when it did not).
-std::string StateEvent(unsigned long generation, std::string_view failure);
+// One server-sent event telling the page the latest good build, the frame
+// key of its page and, when the latest build failed, its message ("" when
+// it did not).
+std::string StateEvent(unsigned long generation, std::string_view failure, std::string_view frame);
 
 // A file name as it goes into an address: every byte but letters, digits
 // and "-._~" percent-encoded.

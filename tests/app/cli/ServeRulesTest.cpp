@@ -128,12 +128,31 @@ TEST(ServeRules, TheServedPageIsThePageWithTheScriptAfterIt) {
 }
 
 TEST(ServeRules, AnEventCarriesAnyMessageOnOneDataLine) {
-  EXPECT_EQ(StateEvent(3, ""), "event: state\ndata: {\"built\":3,\"failure\":\"\"}\n\n");
+  EXPECT_EQ(StateEvent(3, "", "00ff"),
+            "event: state\ndata: {\"built\":3,\"frame\":\"00ff\",\"failure\":\"\"}\n\n");
   const std::string event =
-      StateEvent(4, "glenvor-build: a.txt: \"x\"\\y\nline two\r\x01</script>");
+      StateEvent(4, "glenvor-build: a.txt: \"x\"\\y\nline two\r\x01</script>", "");
   EXPECT_EQ(event,
-            "event: state\ndata: {\"built\":4,\"failure\":\"glenvor-build: a.txt: "
+            "event: state\ndata: {\"built\":4,\"frame\":\"\",\"failure\":\"glenvor-build: a.txt: "
             "\\\"x\\\"\\\\y\\nline two\\u000d\\u0001\\u003c/script>\"}\n\n");
+}
+
+TEST(ServeRules, TheFrameKeyTellsPagesThatDifferInSlidesOnly) {
+  const auto page = [](const std::string& head, const std::string& slides) {
+    return "<html><head>" + head + "</head><body>\r\n<form name=\"tabform\">\r\n<script>\r\n" +
+           slides + "var ts = new tabstrip();\r\nts.add(t1);\r\nts.write();\r\n</script>\r\n";
+  };
+  const std::string one = "var pane1 = \"<h2>A</h2>\";\r\n";
+  const std::string two = "var pane1 = \"<h2>A!</h2>\";\r\nvar pane2 = \"<h2>B</h2>\";\r\n";
+  const std::string key = FrameKey(page("<title>T</title>", one));
+  ASSERT_EQ(key.size(), 16U);
+  EXPECT_EQ(FrameKey(page("<title>T</title>", two)), key);
+  EXPECT_NE(FrameKey(page("<title>U</title>", one)), key);
+  // Bytes moved from the heading into the slide lines are no slide change.
+  EXPECT_NE(FrameKey(page("<title>T</title>\r\n", one)), key);
+  EXPECT_EQ(FrameKey("<html><body>no slides</body></html>"), "");
+  EXPECT_NE(WithReloadScript(page("", one), 1).find("var frame = \"" + FrameKey(page("", one))),
+            std::string::npos);
 }
 
 TEST(ServeRules, FileNamesInAddresses) {
