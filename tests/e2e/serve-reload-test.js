@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The live preview in Chromium and Firefox ESR: two copies of a served
 // page, one on slide 3 and one on slide 1; the source saved with slide 3
-// changed; each copy reloads onto the slide it showed, slide 3 with its new
-// text. Show All stays on across a reload. A failed build's message shows
+// changed; each copy shows the slide it showed, slide 3 with its new text
+// (taken in without a reload; a changed heading reloads, onto the same
+// slide). Show All stays on across a reload. A failed build's message shows
 // over the page, and the next good save clears it.
 //
 //   node serve-reload-test.js GLENVOR_BUILD EXAMPLES_DIR
@@ -18,8 +19,8 @@ const { check, done, builderAndExamples, inEachBrowser } = require('./checks');
 const { builder, examples } = builderAndExamples('serve-reload-test.js');
 const TALK = 'Talk.txt';
 
-function source(third) {
-  return ['<H1>Live</H1>', '------', 'One', 'first', '', 'Two', 'second', '',
+function source(third, heading = 'Live') {
+  return [`<H1>${heading}</H1>`, '------', 'One', 'first', '', 'Two', 'second', '',
     'Three', third, '', 'Four', 'fourth', ''].join('\n');
 }
 
@@ -73,18 +74,31 @@ async function run(browser, name) {
     await next.click();
     await next.click();
     check(`${name}: on slide 3 before the save`, await where(a), { slide: 3, all: false, third: 'v1' });
+    // A mark that a reload would lose.
+    const mark = (p) => p.evaluate(() => { window.sameDocument = true; });
+    const kept = (p) => p.evaluate(() => window.sameDocument === true);
+    await mark(a);
 
+    // Slides only: taken in without a reload.
     save(dir, source('v2'));
     await holds(a, 'v2');
     await holds(b, 'v2');
-    check(`${name}: reloaded onto slide 3, which changed`, await where(a), { slide: 3, all: false, third: 'v2' });
+    check(`${name}: on slide 3, which changed`, await where(a), { slide: 3, all: false, third: 'v2' });
     check(`${name}: slide 3 shows the change`,
       await a.evaluate(() => document.querySelector('main .slide').textContent.includes('v2')), true);
+    check(`${name}: a slide change is taken in without a reload`, await kept(a), true);
     check(`${name}: the other copy stays on slide 1`, await where(b), { slide: 1, all: false, third: 'v2' });
+
+    // The heading changed too: a reload, onto slide 3 all the same.
+    save(dir, source('v2b', 'Alive'));
+    await holds(a, 'v2b');
+    await a.waitForFunction(() => document.title === 'Alive');
+    check(`${name}: reloaded onto slide 3`, await where(a), { slide: 3, all: false, third: 'v2b' });
+    check(`${name}: a heading change reloads the page`, await kept(a), false);
 
     await a.locator("div.next[onclick='showAllAtOnce()']").click();
     check(`${name}: Show All on`, (await where(a)).all, true);
-    save(dir, source('v3'));
+    save(dir, source('v3', 'Alive'));
     await holds(a, 'v3');
     await a.waitForFunction(() => document.documentElement.classList.contains('showing-all'));
     check(`${name}: Show All stays on after the reload`, await where(a), { slide: 3, all: true, third: 'v3' });
@@ -94,7 +108,7 @@ async function run(browser, name) {
     await box.waitFor({ state: 'visible' });
     check(`${name}: a failed build's message over the page`, await box.textContent(),
       `glenvor-build: ${TALK}: Cannot open file ${TALK} (No such file or directory)\n`);
-    save(dir, source('v4'));
+    save(dir, source('v4', 'Alive'));
     await holds(a, 'v4');
     await box.waitFor({ state: 'detached' });
     check(`${name}: the next good save clears it`, await box.count(), 0);
