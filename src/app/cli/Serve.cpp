@@ -43,7 +43,7 @@ constexpr std::chrono::seconds kHeartbeat(5);
 // A page that lost its stream tries again after this long.
 constexpr int kRetryMs = 1000;
 // The piece of a file sent at a time.
-constexpr std::size_t kPiece = 64 * 1024;
+constexpr std::size_t kPiece = std::size_t{64} * 1024;
 
 // The workers and their queue, shared with the worker threads, which are
 // not waited for when the server stops: a worker may be reading from a
