@@ -243,6 +243,36 @@ async function opener(dir) {
     [...server.out, ...server.err].some((l) => l.includes('NOISE')), false);
 }
 
+// A first build that fails leaves no page: the page's address gives a
+// stand-in that shows the message and turns into the page once a build
+// works.
+async function firstBuildFails(top) {
+  const dir = path.join(top, 'nopage');
+  fs.mkdirSync(dir);
+  for (const f of ['style', 'next.jpg', 'prev.jpg', 'showall.jpg'])
+    fs.copyFileSync(path.join(examples, f), path.join(dir, f));
+  fs.writeFileSync(path.join(dir, TALK), SOURCE);
+  const server = startServer(dir, ['--no-open']);
+  try {
+    const port = Number(new URL(await server.address).port);
+    const page = `http://127.0.0.1:${port}/Talk.htm`;
+    check('no page yet: a stand-in is served', /^200 /.test(`${status(page)} `), true);
+    check('the stand-in listens for the builds', curl([page]).includes('EventSource'), true);
+    const stream = events(port);
+    check('the stand-in hears why', await stream.next(), {
+      built: 0, failure: 'glenvor-build: Talk.txt: Cannot open file template (No such file or directory)\n' });
+    fs.copyFileSync(path.join(examples, 'template'), path.join(dir, 'template'));
+    check('and then of the page', await stream.next(), { built: 1, failure: '' });
+    stream.close();
+    check('the page is served', curl([page]).startsWith(fs.readFileSync(path.join(dir, 'Talk.htm'), 'latin1')), true);
+  } catch (e) {
+    check('first build fails', e.message.split('\n')[0], '');
+  } finally {
+    server.child.kill('SIGINT');
+    await server.ended;
+  }
+}
+
 async function main() {
   const { top, dir } = talkFolder();
   const server = startServer(dir, ['--no-open']);
@@ -279,6 +309,7 @@ async function main() {
     `glenvor-build: Cannot serve on 127.0.0.1:${takenPort} (Address already in use)\n`);
 
   await opener(dir);
+  await firstBuildFails(top);
   fs.rmSync(top, { recursive: true, force: true });
   done();
 }
