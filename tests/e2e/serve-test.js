@@ -308,6 +308,18 @@ async function main() {
   check('a port in use: the message', busy.stderr,
     `glenvor-build: Cannot serve on 127.0.0.1:${takenPort} (Address already in use)\n`);
 
+  // The other stops end it the same way.
+  for (const signal of ['SIGTERM', 'SIGHUP', 'SIGQUIT']) {
+    const other = startServer(dir, ['--no-open']);
+    const otherPort = Number(new URL(await other.address).port);
+    const open = events(otherPort);
+    await open.next();
+    other.child.kill(signal);
+    check(`${signal} ends it with status 0`, await other.ended, { code: 0, signal: null });
+    open.close();
+    check(`${signal}: the port is free`, await raw(otherPort, ''), 'error ECONNREFUSED');
+  }
+
   await opener(dir);
   await firstBuildFails(top);
   fs.rmSync(top, { recursive: true, force: true });
