@@ -221,19 +221,24 @@ async function stuckClientsAndBuilds(server, dir, port) {
   for (const s of stuck) s.destroy();
 }
 
-// The opener is started without a shell, gets the address alone, and what
-// it prints stays out of glenvor-build's output.
+// The opener is started without a shell, gets the address alone, leads a
+// session of its own (a Ctrl+C at the terminal does not reach the browser
+// it starts), and what it prints stays out of glenvor-build's output.
 async function opener(dir) {
   const bin = fs.mkdtempSync(path.join(os.tmpdir(), 'glenvor-opener-'));
   const fifo = path.join(bin, 'opened');
   spawnSync('mkfifo', [fifo]);
   fs.writeFileSync(path.join(bin, 'xdg-open'),
-    `#!/bin/sh\necho NOISE-OUT\necho NOISE-ERR >&2\nprintf '%s|' "$#" "$@" > '${fifo}'\n`, { mode: 0o755 });
+    '#!/bin/sh\necho NOISE-OUT\necho NOISE-ERR >&2\n' +
+    // Its session: its own when it leads it (field 6 of its stat line).
+    `session=$(cut -d' ' -f6 /proc/$$/stat)\n` +
+    `[ "$session" = $$ ] && own=own || own=shared\n` +
+    `printf '%s|' "$#" "$@" "$own" > '${fifo}'\n`, { mode: 0o755 });
   const server = startServer(dir, [], { ...process.env, PATH: `${bin}:${process.env.PATH}` });
   try {
     const address = await server.address;
     const opened = fs.readFileSync(fifo, 'utf8');
-    check('xdg-open gets the address alone', opened, `1|${address}|`);
+    check('xdg-open gets the address alone, in a session of its own', opened, `1|${address}|own|`);
   } finally {
     server.child.kill('SIGINT');
     await server.ended;
