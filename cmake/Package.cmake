@@ -102,7 +102,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from dpkg-shlibdeps; the window's font is used by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
-# glenvor-build --pdf prints through Chromium, --open opens the browser.
+# glenvor-build --pdf prints through Chromium, --open and --serve open the
+# browser.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "chromium, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

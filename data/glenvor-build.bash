@@ -30,7 +30,7 @@ _glenvor_build() {
       mapfile -t COMPREPLY < <(compgen -c -- "$cur")
       return
       ;;
-    --auto | --tab-colour | --slide-colour)
+    --auto | --tab-colour | --slide-colour | --port)
       return
       ;;
     --pdf)
@@ -46,7 +46,8 @@ _glenvor_build() {
   if [[ $cur == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W '--show-all --no-show-all --auto --no-auto
       --tab-colour --slide-colour --settings --style --template --output -o
-      --output-dir --embed --watch --open --pdf --pdf= --browser --quiet -q --version
+      --output-dir --embed --watch --serve --port --no-open --open --pdf --pdf= --browser
+      --quiet -q --version
       --help -h --' -- "$cur")
     [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
     return

@@ -91,6 +91,9 @@ case $step in
       "glenvor-build --o|--open --output --output-dir"
       "glenvor-build --pd|--pdf --pdf="
       "glenvor-build --em|--embed"
+      "glenvor-build --se|--serve --settings"
+      "glenvor-build --no-|--no-auto --no-open --no-show-all"
+      "glenvor-build --serve --port |"
       "glenvor-build |--odd.txt notes style talk.txt"
       "glenvor-build --pdf=|--odd.txt notes style talk.txt"
       "glenvor-build --pdf=t|talk.txt"
@@ -139,7 +142,7 @@ case $step in
     [[ $(dpkg-deb -f "$deb" Maintainer) == "Glenvor packaging test <packaging-test@glenvor.example>" ]] ||
       fail "the maintainer is not the packager: $(dpkg-deb -f "$deb" Maintainer)"
     depends=$(dpkg-deb -f "$deb" Depends)
-    for dependency in fonts-liberation libqt6widgets6 libc6; do
+    for dependency in fonts-liberation libqt6widgets6 libcpp-httplib0.11 libc6; do
       [[ ", $depends," == *", $dependency"[\ ,]* ]] || fail "Depends lacks $dependency: $depends"
     done
     diff -u <(expected "./usr/") \

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "app/cli/Interrupt.h"
 #include "app/cli/PdfPrint.h"
 #include "app/cli/Process.h"
+#include "app/cli/Serve.h"
 #include "app/cli/Watch.h"
 #include "builder/LineSource.h"
 #include "builder/Presentation.h"
@@ -32,6 +34,10 @@ namespace {
 constexpr std::chrono::milliseconds kQuiet(30);
 constexpr std::chrono::milliseconds kLongest(500);
 
+// Where the messages told also go while a served build runs (the page
+// shows a failed build's), or nothing. Builds run on one thread.
+std::string* toldAlsoTo = nullptr;
+
 // A message on standard error: the program's name and what it is about
 // before its first line, its '|' separators as line breaks.
 void Tell(const std::string& about, const std::string& message) {
@@ -40,6 +46,7 @@ void Tell(const std::string& about, const std::string& message) {
   text += MessageText(ReplaceAll(message, "|", "\n"));
   text += '\n';
   std::cerr << text << std::flush;
+  if (toldAlsoTo) *toldAlsoTo += text;
 }
 
 // The options of one source: those given on the command line over `base`.
@@ -91,6 +98,7 @@ class BuildSession {
       }
     }
     CatchInterrupts();
+    if (cl_.Serve) return Serve();
     return cl_.Watch ? Watch() : BuildAll();
   }
 
@@ -109,7 +117,39 @@ class BuildSession {
     return SaveSettings() && allWritten ? 0 : 1;
   }
 
-  int Watch() {
+  // Builds the page, serves its folder and builds again on every change,
+  // telling the server each outcome, until interrupted.
+  int Serve() {
+    const Job& job = jobs_.front();
+    std::unique_ptr<PreviewServer> server;
+    try {
+      server = std::make_unique<PreviewServer>(FolderOf(job.PagePath),
+                                               ExtractFileName(job.PagePath), cl_.Port.value_or(0));
+    } catch (const FileError& error) {
+      Tell("", error.WithSystemReason());
+      return 1;
+    }
+    bool first = true;
+    const int status = Watch([&](std::size_t, bool written, const std::string& told) {
+      if (written)
+        server->PageReplaced();
+      else
+        server->BuildFailed(told);
+      if (!first) return;
+      first = false;
+      // The address goes out even with --quiet: it is what the run is for.
+      std::cout << server->Address() << '\n' << std::flush;
+      if (!cl_.NoOpen) OpenAddress(job, server->Address());
+    });
+    server->Stop();
+    return status;
+  }
+
+  // Called after each build with the job's index, whether it wrote its
+  // page, and what it told.
+  using AfterBuild = std::function<void(std::size_t, bool, const std::string&)>;
+
+  int Watch(const AfterBuild& after = {}) {
     WatchList list;
     std::vector<int> all;
     for (std::size_t i = 0; i < jobs_.size(); ++i) {
@@ -134,7 +174,11 @@ class BuildSession {
       while (!InterruptRequested()) {
         for (const int i : due) {
           if (InterruptRequested()) throw Interrupted{};
+          std::string told;
+          toldAlsoTo = after ? &told : nullptr;
           written[i] = BuildOne(jobs_[i]);
+          toldAlsoTo = nullptr;
+          if (after) after(static_cast<std::size_t>(i), written[i], told);
         }
         if (!due.empty()) SaveSettings();
         due.clear();
@@ -273,6 +317,19 @@ class BuildSession {
     if (StartProgram({*opener, job.PagePath}) < 0)
       Tell(job.Name,
            "cannot open " + NameInMessage(job.PagePath) + ": " + WithSystemReason(*opener, errno));
+  }
+
+  // Opens the served page in the default browser. The opener gets no
+  // terminal and a session of its own, so neither its words nor a Ctrl+C
+  // meant for this program reach the browser it starts.
+  static void OpenAddress(const Job& job, const std::string& address) {
+    const std::optional<std::string> opener = FindProgram("xdg-open", PathList());
+    if (!opener) {
+      Tell(job.Name, "cannot open " + address + ": xdg-open is not on the PATH");
+      return;
+    }
+    if (StartProgram({*opener, address}, -1, -1, true) < 0)
+      Tell(job.Name, "cannot open " + address + ": " + WithSystemReason(*opener, errno));
   }
 
   void Done(const std::string& status) {

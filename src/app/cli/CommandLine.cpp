@@ -51,6 +51,15 @@ const char* const kUsage =
     "                         a warning and left as it is\n"
     "\n"
     "More:\n"
+    "  --serve                a live preview (one SOURCE): build the page, serve\n"
+    "                         its folder on http://127.0.0.1 (also localhost),\n"
+    "                         print the page's address and open it in the\n"
+    "                         default browser; build again on every change as\n"
+    "                         --watch does, and every open copy of the page\n"
+    "                         reloads onto the slide it showed, or shows why the\n"
+    "                         build failed; until interrupted (Ctrl+C)\n"
+    "  --port N               the port for --serve (default: a free one)\n"
+    "  --no-open              --serve opens no browser\n"
     "  --watch                after the first build, build a page again when its\n"
     "                         source, the style or the template changes, until\n"
     "                         interrupted (Ctrl+C)\n"
@@ -72,8 +81,8 @@ const char* const kUsage =
     "with 'glenvor-build: ' and the source it is about.\n"
     "\n"
     "Exit status: 0 every page (and PDF) written, 1 one not written, 2 usage\n"
-    "error. --watch ended by Ctrl+C or SIGTERM gives 0 when the last build of\n"
-    "every page wrote it, else 1.\n";
+    "error. --watch or --serve ended by Ctrl+C or SIGTERM gives 0 when the last\n"
+    "build of every page wrote it, else 1.\n";
 
 std::string VersionText() { return std::string("glenvor-build ") + kVersion; }
 
@@ -93,6 +102,15 @@ void CheckCombinations(const CommandLine& cl) {
   if (cl.Pdf && toStdout) throw UsageError{"--pdf needs the page in a file"};
   if (cl.Watch && fromStdin) throw UsageError{"--watch cannot watch standard input"};
   if (cl.Watch && toStdout) throw UsageError{"--watch needs the pages in files"};
+  if (cl.Port && !cl.Serve) throw UsageError{"--port goes with --serve"};
+  if (cl.NoOpen && !cl.Serve) throw UsageError{"--no-open goes with --serve"};
+  if (!cl.Serve) return;
+  if (cl.Sources.size() > 1) throw UsageError{"--serve takes one SOURCE only"};
+  if (fromStdin) throw UsageError{"--serve cannot watch standard input"};
+  if (toStdout) throw UsageError{"--serve needs the page in a file"};
+  // A print on every save would hold every reload up by seconds.
+  if (cl.Pdf) throw UsageError{"--serve and --pdf exclude each other"};
+  if (cl.Open) throw UsageError{"--serve opens its own address; --open would open the file"};
 }
 
 // The options that only turn something on.
@@ -102,9 +120,10 @@ struct Switch {
   bool CommandLine::*field;
 };
 constexpr Switch kSwitches[] = {
-    {"--help", "-h", &CommandLine::Help},    {"--version", nullptr, &CommandLine::Version},
-    {"--quiet", "-q", &CommandLine::Quiet},  {"--watch", nullptr, &CommandLine::Watch},
-    {"--open", nullptr, &CommandLine::Open}, {"--embed", nullptr, &CommandLine::Embed},
+    {"--help", "-h", &CommandLine::Help},      {"--version", nullptr, &CommandLine::Version},
+    {"--quiet", "-q", &CommandLine::Quiet},    {"--watch", nullptr, &CommandLine::Watch},
+    {"--open", nullptr, &CommandLine::Open},   {"--embed", nullptr, &CommandLine::Embed},
+    {"--serve", nullptr, &CommandLine::Serve}, {"--no-open", nullptr, &CommandLine::NoOpen},
 };
 
 // A file as it resolves now, for telling whether two names mean one file.
@@ -240,6 +259,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--pdf") {
       cl.Pdf = true;
       if (inlineValue) cl.PdfFile = name();
+    } else if (arg == "--port") {
+      const std::string text = value();
+      int port = -1;
+      if (!text.empty() && text.size() <= 5 &&
+          text.find_first_not_of("0123456789") == std::string::npos)
+        port = std::stoi(text);
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, to stop
+      if (port < 0 || port > 65535)
+        throw UsageError{"--port: '" + text + "' is not a port (0 to 65535)"};
+      cl.Port = port;
     } else if (arg == "--browser") {
       cl.Browser = name();
     } else {

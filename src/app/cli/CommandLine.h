@@ -39,6 +39,9 @@ struct CommandLine {
   std::optional<std::string> Output;     // -o: the one page's path, or "-"
   std::optional<std::string> OutputDir;  // --output-dir
   bool Watch = false;
+  bool Serve = false;
+  std::optional<int> Port;  // --port: 0 for any free port
+  bool NoOpen = false;
   bool Open = false;
   bool Embed = false;
   bool Pdf = false;

@@ -64,7 +64,7 @@ std::string PathList() {
   return path ? path : "";
 }
 
-pid_t StartProgram(const std::vector<std::string>& argv, int outFd, int errFd) {
+pid_t StartProgram(const std::vector<std::string>& argv, int outFd, int errFd, bool ownSession) {
   if (argv.empty()) {
     errno = EINVAL;
     return -1;
@@ -90,7 +90,9 @@ pid_t StartProgram(const std::vector<std::string>& argv, int outFd, int errFd) {
   for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ, SIGALRM})
     sigaddset(&defaults, signal);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGDEF;
+  if (ownSession) flags |= POSIX_SPAWN_SETSID;
+  posix_spawnattr_setflags(&attributes, flags);
 
   pid_t pid = -1;
   const int error = ::posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);

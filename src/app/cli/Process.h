@@ -21,8 +21,11 @@ std::string PathList();
 
 // Starts argv[0] (a path) with `args`, its standard input from /dev/null
 // and its output and error into `outFd` and `errFd` (-1: /dev/null).
+// With `ownSession` the child leads a session of its own, so the
+// terminal's signals (Ctrl+C) meant for this program do not reach it.
 // Returns the child's id, or -1 with errno set.
-pid_t StartProgram(const std::vector<std::string>& argv, int outFd = -1, int errFd = -1);
+pid_t StartProgram(const std::vector<std::string>& argv, int outFd = -1, int errFd = -1,
+                   bool ownSession = false);
 
 // The exit status of `pid` once it ends; -1 when a signal ended it. Gives
 // up after `timeoutMs` (or at an interrupt), ending the child: nothing then.

@@ -24,6 +24,9 @@ std::string Describe(const CommandLine& cl) {
   if (cl.Output) d += " output=" + *cl.Output;
   if (cl.OutputDir) d += " dir=" + *cl.OutputDir;
   if (cl.Watch) d += " watch";
+  if (cl.Serve) d += " serve";
+  if (cl.Port) d += " port=" + std::to_string(*cl.Port);
+  if (cl.NoOpen) d += " no-open";
   if (cl.Open) d += " open";
   if (cl.Embed) d += " embed";
   if (cl.Pdf) d += " pdf" + (cl.PdfFile ? "=" + *cl.PdfFile : "");
@@ -58,6 +61,12 @@ TEST(CommandLine, ReadsTheOptions) {
        "style=style template=template output=p.htm embed sources: -"},
       {{"--quiet", "--", "-o", "-"}, "style=style template=template quiet sources: -o -"},
       {{"--version"}, "style=style template=template version sources:"},
+      {{"--serve", "--port", "8080", "--no-open", "a.txt"},
+       "style=style template=template serve port=8080 no-open sources: a.txt"},
+      {{"--serve", "--port=0", "--watch", "--embed", "--output-dir", "o", "a.txt"},
+       "style=style template=template dir=o watch serve port=0 embed sources: a.txt"},
+      {{"--serve", "-o", "p/x.htm", "a.txt"},
+       "style=style template=template output=p/x.htm serve sources: a.txt"},
   };
   for (const auto& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.want) << c.want;
 }
@@ -83,6 +92,19 @@ TEST(CommandLine, UsageErrors) {
       {{"--pdf", "-"}, "--pdf needs the page in a file"},
       {{"--watch", "-", "-o", "x.htm"}, "--watch cannot watch standard input"},
       {{"--watch", "-o", "-", "a.txt"}, "--watch needs the pages in files"},
+      {{"--serve", "a.txt", "b.txt"}, "--serve takes one SOURCE only"},
+      {{"--serve"}, "no SOURCE given"},
+      {{"--serve", "-", "-o", "x.htm"}, "--serve cannot watch standard input"},
+      {{"--serve", "-o", "-", "a.txt"}, "--serve needs the page in a file"},
+      {{"--serve", "--pdf", "a.txt"}, "--serve and --pdf exclude each other"},
+      {{"--serve", "--open", "a.txt"}, "--serve opens its own address; --open would open the file"},
+      {{"--port", "80", "a.txt"}, "--port goes with --serve"},
+      {{"--no-open", "a.txt"}, "--no-open goes with --serve"},
+      {{"--serve=1", "a.txt"}, "--serve takes no value"},
+      {{"--serve", "--port", "65536", "a.txt"}, "--port: '65536' is not a port (0 to 65535)"},
+      {{"--serve", "--port", "-1", "a.txt"}, "--port: '-1' is not a port (0 to 65535)"},
+      {{"--serve", "--port=", "a.txt"}, "--port: '' is not a port (0 to 65535)"},
+      {{"--serve", "--port", "8o", "a.txt"}, "--port: '8o' is not a port (0 to 65535)"},
   };
   for (const auto& c : cases) {
     try {
