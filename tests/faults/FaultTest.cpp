@@ -1156,7 +1156,8 @@ TEST(RandomSignals, EndABuildBeforeOrAfterButNeverBetween) {
     dir.Put("talk.htm", kOldPage);
     dir.Put("talk.BAK", kOlderPage);
     const int signal = signals[random() % std::size(signals)];
-    const auto at = std::chrono::microseconds(random() % (took.count() + 1));
+    const auto at = std::chrono::microseconds(
+        std::uniform_int_distribution<std::chrono::microseconds::rep>(0, took.count())(random));
     StartedProgram program(GLENVOR_BUILD, {"talk.txt"}, dir.Path(), {}, [] {
       for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(s, SIG_DFL);
       const rlimit noCore{0, 0};

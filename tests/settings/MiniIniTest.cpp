@@ -527,7 +527,7 @@ TEST_F(MiniIniTest, UnreadableFileFailsTheConstructor) {
 TEST_F(MiniIniTest, GarbageLoadsWithoutCrashing) {
   std::mt19937 rng(12345);
   for (int round = 0; round < 8; ++round) {
-    std::string bytes(4096 + round * 997, '\0');
+    std::string bytes(static_cast<std::size_t>(4096 + round * 997), '\0');
     for (char& b : bytes) {
       // Bias toward the bytes the parser cares about.
       const unsigned r = rng() % 16;

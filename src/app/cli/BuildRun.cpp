@@ -137,7 +137,7 @@ class BuildSession {
       while (!InterruptRequested()) {
         for (const int i : due) {
           if (InterruptRequested()) throw Interrupted{};
-          written[i] = BuildOne(jobs_[i]);
+          written[static_cast<std::size_t>(i)] = BuildOne(jobs_[static_cast<std::size_t>(i)]);
         }
         if (!due.empty()) SaveSettings();
         due.clear();
@@ -265,8 +265,9 @@ class BuildSession {
   // Opens a page in the default browser the first time it is written; the
   // opener is not waited for.
   void Open(const Job& job) {
-    if (opened_[&job - jobs_.data()]) return;
-    opened_[&job - jobs_.data()] = true;
+    const auto at = static_cast<std::size_t>(&job - jobs_.data());
+    if (opened_[at]) return;
+    opened_[at] = true;
     const std::optional<std::string> opener = FindProgram("xdg-open", PathList());
     if (!opener) {
       Tell(job.Name,

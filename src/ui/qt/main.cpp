@@ -638,7 +638,7 @@ void TfMain::cbAutoClick(QObject* sender) {
 void TfMain::PbTabClick(QObject* sender) {
   auto* swatch = qobject_cast<PaintBox*>(sender);
   if (!swatch) return;
-  const int i = Tag(swatch);
+  const auto i = static_cast<std::size_t>(Tag(swatch));  // a negative tag wraps past 2
   if (i < 1 || i > 2) return;
   if (const std::optional<Color> chosen = services_.ChooseColour(Colours[i])) {
     Colours[i] = *chosen;
@@ -647,7 +647,7 @@ void TfMain::PbTabClick(QObject* sender) {
 }
 
 void TfMain::PaintSwatch(PaintBox* swatch) {
-  const int i = Tag(swatch);
+  const auto i = static_cast<std::size_t>(Tag(swatch));  // a negative tag wraps past 2
   if (i < 1 || i > 2) return;
   const Color c = Colours[i];
   const QString html = QString::fromLatin1(ColorToHtml(c));
