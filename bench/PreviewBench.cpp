@@ -89,14 +89,15 @@ int main(int argc, char** argv) {
   const long peak = PeakKilobytes();
   std::printf("talk                          %.1f MB, %zu lines\n", megabytes,
               window.SourceLines().size());
-  std::printf("pick to first preview text    %.1f ms%s\n", (shownAt - pickedAt) / 1e6,
-              previewShown ? "" : " (NO TEXT)");
-  std::printf("pick to Create enabled        %.1f ms (%s)\n", (readyAt - pickedAt) / 1e6,
+  std::printf("pick to first preview text    %.1f ms%s\n",
+              static_cast<double>(shownAt - pickedAt) / 1e6, previewShown ? "" : " (NO TEXT)");
+  std::printf("pick to Create enabled        %.1f ms (%s)\n",
+              static_cast<double>(readyAt - pickedAt) / 1e6,
               window.buCreate->isEnabled() ? "enabled" : "NOT ENABLED");
-  std::printf("longest gap between events    %.1f ms\n", longestGap / 1e6);
-  std::printf("peak memory (VmHWM)           %.1f MB (%.1f MB before the pick)\n", peak / 1024.0,
-              before / 1024.0);
+  std::printf("longest gap between events    %.1f ms\n", static_cast<double>(longestGap) / 1e6);
+  std::printf("peak memory (VmHWM)           %.1f MB (%.1f MB before the pick)\n",
+              static_cast<double>(peak) / 1024.0, static_cast<double>(before) / 1024.0);
   std::printf("peak memory / talk size       %.2f (aim: under 3)\n",
-              peak * 1024.0 / (megabytes * 1e6));
+              static_cast<double>(peak) * 1024.0 / (megabytes * 1e6));
   return 0;
 }

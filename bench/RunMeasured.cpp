@@ -45,8 +45,11 @@ int main(int argc, char** argv) {
   if (::wait4(pid, &status, 0, &usage) < 0) return 2;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                     usage.ru_stime.tv_usec / 1e6;
+  // Seconds and microseconds of a run are far below double's 2^53.
+  const auto secondsOf = [](timeval t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  const double cpu = secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime);
   std::printf("%.6f %.6f %ld %d\n", seconds, cpu, usage.ru_maxrss,
               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return 0;

@@ -200,7 +200,9 @@ std::string Base64(std::string_view bytes) {
   std::string text;
   text.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
-  const auto at = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+  const auto at = [&bytes](std::size_t k) -> unsigned {
+    return static_cast<unsigned char>(bytes[k]);
+  };
   for (; i + 3 <= bytes.size(); i += 3) {
     const unsigned v = (at(i) << 16) | (at(i + 1) << 8) | at(i + 2);
     text += kDigits[(v >> 18) & 63];

@@ -21,6 +21,7 @@
 
 #include "builder/Presentation.h"
 #include "support/Deck.h"
+#include "support/Eventually.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "util/Version.h"
@@ -69,17 +70,18 @@ class Fifo {
   // passed).
   std::string Read(std::size_t most, char stop = '\0') const {
     std::string got;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (got.size() < most && (got.empty() || got.back() != stop || !stop)) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          end - std::chrono::steady_clock::now());
-      pollfd p{fd_, POLLIN, 0};
-      char byte = 0;
-      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 ||
-          ::read(fd_, &byte, 1) != 1)
-        break;
-      got += byte;
-    }
+    const auto complete = [&] {
+      return got.size() >= most || (stop && !got.empty() && got.back() == stop);
+    };
+    Eventually(
+        [&] {
+          char byte = 0;
+          for (pollfd p{fd_, POLLIN, 0};
+               !complete() && ::poll(&p, 1, 0) == 1 && ::read(fd_, &byte, 1) == 1;)
+            got += byte;
+          return complete();
+        },
+        std::chrono::minutes(1), {{}, {fd_}});
     return got;
   }
   // A line for each of `readers` readers that wait for one.

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
+#include "support/Eventually.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
@@ -92,12 +92,13 @@ TEST(BuildPdf, AHangupWhileTheBrowserPrintsLeavesNothingOfIt) {
   // The browser is the program's one child; looked for every few
   // milliseconds, as nothing tells when it starts.
   pid_t browser = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!browser && std::chrono::steady_clock::now() < deadline) {
-    const std::vector<pid_t> children = ChildrenOf(program.Pid());
-    if (!children.empty()) browser = children.front();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  Eventually(
+      [&] {
+        const std::vector<pid_t> children = ChildrenOf(program.Pid());
+        if (!children.empty()) browser = children.front();
+        return browser != 0;
+      },
+      std::chrono::minutes(1));
   ASSERT_NE(browser, 0) << "the browser never began";
   ::kill(program.Pid(), SIGHUP);
   const ProgramRun r = program.Finish(120);

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "builder/Presentation.h"
 #include "support/Deck.h"
+#include "support/Eventually.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -27,14 +27,10 @@ std::string PageOf(const std::string& source, const std::string& style) {
       ComposePage(SplitLines(source), style, JoinLines(SplitLines(kTemplate)), {}, {}));
 }
 
-// Polls until `done` holds; generous, since other builds share the machine.
-bool Eventually(const std::function<bool()>& done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+// Waits until `done` holds, asked again whenever `watch` prints (a page
+// written, a message); generous, since other builds share the machine.
+bool Heard(const StartedProgram& watch, const std::function<bool()>& done) {
+  return Eventually(done, std::chrono::seconds(20), watch.Output());
 }
 
 TEST(BuildWatch, FollowsEveryChangeAndEndsCleanly) {
@@ -49,7 +45,7 @@ TEST(BuildWatch, FollowsEveryChangeAndEndsCleanly) {
       return dir.Has("birds.htm") && dir.Get("birds.htm") == PageOf(source, style);
     };
   };
-  ASSERT_TRUE(Eventually(pageIs(kDeck))) << watch.ErrSoFar();
+  ASSERT_TRUE(Heard(watch, pageIs(kDeck))) << watch.ErrSoFar();
 
   const std::string second = std::string(kDeck) + "\r\nThrushes\r\nLoud\r\n";
   const std::string third = std::string(kDeck) + "\r\nSparrows\r\n";
@@ -67,7 +63,7 @@ TEST(BuildWatch, FollowsEveryChangeAndEndsCleanly) {
       {"the source deleted: a message, the page stays",
        [&] {
          std::remove(dir.Path("birds.txt").c_str());
-         ASSERT_TRUE(Eventually([&] {
+         ASSERT_TRUE(Heard(watch, [&] {
            return watch.ErrSoFar().find(
                       "glenvor-build: birds.txt: Cannot open file birds.txt (No "
                       "such file or directory)\n") != std::string::npos;
@@ -89,7 +85,7 @@ TEST(BuildWatch, FollowsEveryChangeAndEndsCleanly) {
   };
   for (const auto& step : steps) {
     step.change();
-    EXPECT_TRUE(Eventually(pageIs(step.source))) << step.what << "\n" << watch.ErrSoFar();
+    EXPECT_TRUE(Heard(watch, pageIs(step.source))) << step.what << "\n" << watch.ErrSoFar();
   }
 
   ::kill(watch.Pid(), SIGINT);
@@ -125,7 +121,7 @@ TEST(BuildWatch, AFolderThatComesBackIsWatchedAndBuiltAgain) {
         return dir.Has("talks/birds.htm") && dir.Get("talks/birds.htm") == PageOf(source, kStyle);
       };
     };
-    ASSERT_TRUE(Eventually(pageIs(kDeck))) << c.what << "\n" << watch.ErrSoFar();
+    ASSERT_TRUE(Heard(watch, pageIs(kDeck))) << c.what << "\n" << watch.ErrSoFar();
 
     const std::string shown =
         c.folder.empty() ? "talks/" : fs::canonical(dir.Path("talks")).string();
@@ -133,17 +129,17 @@ TEST(BuildWatch, AFolderThatComesBackIsWatchedAndBuiltAgain) {
       return [&watch, what] { return watch.ErrSoFar().find(what) != std::string::npos; };
     };
     fs::remove_all(dir.Path("talks"));
-    EXPECT_TRUE(Eventually(told("glenvor-build: " + shown +
-                                ": the folder is gone; its files are watched again when it "
-                                "comes back\n")))
+    EXPECT_TRUE(Heard(watch, told("glenvor-build: " + shown +
+                                  ": the folder is gone; its files are watched again when it "
+                                  "comes back\n")))
         << c.what << "\n"
         << watch.ErrSoFar();
     const std::string again = std::string(kDeck) + "\r\nThrushes\r\n";
     putAll(again);
-    EXPECT_TRUE(Eventually(pageIs(again))) << c.what << "\n" << watch.ErrSoFar();
-    EXPECT_TRUE(Eventually(told("glenvor-build: " + shown +
-                                ": the folder is back; its files are watched "
-                                "again\n")))
+    EXPECT_TRUE(Heard(watch, pageIs(again))) << c.what << "\n" << watch.ErrSoFar();
+    EXPECT_TRUE(Heard(watch, told("glenvor-build: " + shown +
+                                  ": the folder is back; its files are watched "
+                                  "again\n")))
         << c.what << "\n"
         << watch.ErrSoFar();
 
@@ -159,7 +155,7 @@ TEST(BuildWatch, EndsWithOneWhenAPageWasNotWrittenAtTheEnd) {
   dir.Put("template", kTemplate);
   dir.Put("short.txt", "1\n");
   StartedProgram watch(GLENVOR_BUILD, {"--watch", "short.txt"}, dir.Path());
-  ASSERT_TRUE(Eventually([&] {
+  ASSERT_TRUE(Heard(watch, [&] {
     return watch.ErrSoFar() ==
            "glenvor-build: short.txt: Not enough text to create a presentation from\n";
   }));

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/Eventually.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 #include "ui/StartFile.h"
@@ -84,21 +84,21 @@ TEST(WindowCli, UsageErrorsEndTheStart) {
 // (what it does about it is in place), looking at the system's view of it
 // every few milliseconds. False when it ended first, or after a minute.
 bool Catches(pid_t pid, int signal) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    bool alive = false;
-    while (std::getline(status, line)) {
-      if (line.rfind("State:", 0) == 0) alive = line.find("zombie") == std::string::npos;
-      if (line.rfind("SigCgt:", 0) == 0 &&
-          (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1))
-        return true;
-    }
-    if (!alive) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
+  bool catches = false;
+  test::Eventually(
+      [&] {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        std::string line;
+        bool alive = false;
+        while (std::getline(status, line)) {
+          if (line.rfind("State:", 0) == 0) alive = line.find("zombie") == std::string::npos;
+          if (line.rfind("SigCgt:", 0) == 0)
+            catches = (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+        }
+        return catches || !alive;
+      },
+      std::chrono::minutes(1));
+  return catches;
 }
 
 // Every signal that ends a program by default and that a user or the

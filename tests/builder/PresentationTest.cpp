@@ -135,7 +135,7 @@ TEST(ComposePage, WholePage) {
 
 TEST(ComposePage, NavigationWithoutShowAll) {
   const Lines page = Compose(kBirds, "", "");
-  const std::size_t top = IndexOf(page, "<table border=0><tr><td>");
+  const auto top = static_cast<std::ptrdiff_t>(IndexOf(page, "<table border=0><tr><td>"));
   const Lines nav(page.begin() + top, page.begin() + top + 13);
   const Lines want = {
       "<table border=0><tr><td>",
@@ -251,7 +251,8 @@ TEST(ComposePage, TitleInAPaneIsEscapedAsSlideText) {
 TEST(ComposePage, NoSlidesAndNoTitle) {
   const Lines page = Compose({"a @TITLE@ b", "------", "", "", ""}, "", "");
   EXPECT_EQ(page.at(0), "a  b");
-  const std::size_t script = IndexOf(page, R"(<script type="text/javascript">)");
+  const auto script =
+      static_cast<std::ptrdiff_t>(IndexOf(page, R"(<script type="text/javascript">)"));
   const Lines tail(page.begin() + script, page.end());
   EXPECT_EQ(tail, (Lines{R"(<script type="text/javascript">)", "var ts = new tabstrip();",
                          "ts.write();", "</script>", "</form>"}));

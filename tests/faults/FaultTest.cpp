@@ -11,11 +11,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
-#include <poll.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -36,6 +34,7 @@
 #include <vector>
 
 #include "support/Deck.h"
+#include "support/Eventually.h"
 #include "support/FolderOpen.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
@@ -649,37 +648,28 @@ std::string PageOf(const std::string& folder, const std::vector<std::string>& ar
 // folder that has no name (or a hidden temporary one).
 void WaitForThePage(pid_t pid, const std::string& folder) {
   const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::error_code ec;
-    for (const auto& fd : fs::directory_iterator(fds, ec)) {
-      const std::string target = fs::read_symlink(fd.path(), ec).string();
-      if (target.rfind(folder + "/", 0) == 0 && (target.find("(deleted)") != std::string::npos ||
-                                                 target.find(".tmp") != std::string::npos))
-        return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ADD_FAILURE() << "the page was never begun";
+  const bool begun = Eventually(
+      [&] {
+        std::error_code ec;
+        for (const auto& fd : fs::directory_iterator(fds, ec)) {
+          const std::string target = fs::read_symlink(fd.path(), ec).string();
+          if (target.rfind(folder + "/", 0) == 0 &&
+              (target.find("(deleted)") != std::string::npos ||
+               target.find(".tmp") != std::string::npos))
+            return true;
+        }
+        return false;
+      },
+      std::chrono::minutes(1));
+  if (!begun) ADD_FAILURE() << "the page was never begun";
 }
 
 // Waits until the program has written `text` to its standard error (woken
 // by each write there).
 void WaitForErr(StartedProgram& program, const std::string& text) {
-  const int watch = ::inotify_init1(IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  const std::string err = "/proc/self/fd/" + std::to_string(program.ErrDescriptor());
-  ASSERT_GE(::inotify_add_watch(watch, err.c_str(), IN_MODIFY), 0);
-  while (program.ErrSoFar().find(text) == std::string::npos) {
-    pollfd p{watch, POLLIN, 0};
-    if (::poll(&p, 1, 60000) <= 0) {
-      ADD_FAILURE() << "never said: " << text << "but: " << program.ErrSoFar();
-      break;
-    }
-    char events[4096];
-    if (::read(watch, events, sizeof events) < 0) break;
-  }
-  ::close(watch);
+  if (!Eventually([&] { return program.ErrSoFar().find(text) != std::string::npos; },
+                  std::chrono::minutes(1), program.Output()))
+    ADD_FAILURE() << "never said: " << text << "but: " << program.ErrSoFar();
 }
 
 struct User {
@@ -1166,7 +1156,8 @@ TEST(RandomSignals, EndABuildBeforeOrAfterButNeverBetween) {
     dir.Put("talk.htm", kOldPage);
     dir.Put("talk.BAK", kOlderPage);
     const int signal = signals[random() % std::size(signals)];
-    const auto at = std::chrono::microseconds(random() % (took.count() + 1));
+    const auto at = std::chrono::microseconds(
+        std::uniform_int_distribution<std::chrono::microseconds::rep>(0, took.count())(random));
     StartedProgram program(GLENVOR_BUILD, {"talk.txt"}, dir.Path(), {}, [] {
       for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(s, SIG_DFL);
       const rlimit noCore{0, 0};
@@ -1240,13 +1231,14 @@ std::string OptionsOf(const std::string& base, bool showAll, bool autoOn) {
 // test holds): it then has the folder open. False when it has ended.
 bool WaitsForALock(pid_t pid, const fs::path& folder) {
   const fs::path canonical = fs::canonical(folder);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (test::FolderOpenings(canonical, std::to_string(pid)) > 0) return true;
-    if (!fs::exists("/proc/" + std::to_string(pid) + "/fd")) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
+  bool waits = false;
+  Eventually(
+      [&] {
+        waits = test::FolderOpenings(canonical, std::to_string(pid)) > 0;
+        return waits || !fs::exists("/proc/" + std::to_string(pid) + "/fd");
+      },
+      std::chrono::minutes(1));
+  return waits;
 }
 
 TEST(SharedSettings, ASaveStoppedBetweenReadingAndWritingKeepsTheOthersKeys) {

@@ -10,6 +10,7 @@
 
 #include "settings/Aliases.h"
 #include "settings/miniini.h"
+#include "support/Eventually.h"
 #include "support/FolderOpen.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
@@ -468,10 +469,7 @@ TEST_F(MiniIniTest, ASaveWaitsForTheFolderLockAndThenReadsTheFile) {
   // time, trying for the lock, until this lock goes.
   const fs::path folder = fs::canonical(dir);
   const auto waiting = [&] { return test::FolderOpenings(folder) >= 2; };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!waiting() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  EXPECT_TRUE(waiting());
+  EXPECT_TRUE(test::Eventually(waiting, std::chrono::seconds(20)));
   WriteLines({"a=1", "theirs=2"});  // another program's save meanwhile
   held.reset();
   saving.join();
@@ -529,7 +527,7 @@ TEST_F(MiniIniTest, UnreadableFileFailsTheConstructor) {
 TEST_F(MiniIniTest, GarbageLoadsWithoutCrashing) {
   std::mt19937 rng(12345);
   for (int round = 0; round < 8; ++round) {
-    std::string bytes(4096 + round * 997, '\0');
+    std::string bytes(static_cast<std::size_t>(4096 + round * 997), '\0');
     for (char& b : bytes) {
       // Bias toward the bytes the parser cares about.
       const unsigned r = rng() % 16;

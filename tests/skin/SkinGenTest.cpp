@@ -19,8 +19,8 @@ namespace glenvor::skingen {
 namespace {
 
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-         (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  const auto byte = [&b, at](std::size_t k) -> std::uint32_t { return b[at + k]; };
+  return byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
 }
 std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
@@ -59,7 +59,7 @@ TEST(EncodeBmp, IndexedHasA256ColourPaletteAndPaddedIndexRows) {
   b.width = 5;
   b.height = 2;
   b.palette.resize(256);
-  for (int i = 0; i < 256; ++i)
+  for (std::size_t i = 0; i < 256; ++i)
     b.palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), 7};
   b.indices = {0, 1, 2, 3, 4, 250, 251, 252, 253, 254};
   const std::vector<std::uint8_t> bytes = EncodeBmp(b);
@@ -97,7 +97,7 @@ TEST(EncodeBmp, RejectsInconsistentBitmaps) {
 TEST(RenderSkin, DrawsEachBitmapAtItsSizeAndFormat) {
   ASSERT_EQ(SkinLayouts().size(), 22u);
   for (int n = 1; n <= kSkinBitmapCount; ++n) {
-    const SkinLayout& layout = SkinLayouts()[n - 1];
+    const SkinLayout& layout = SkinLayouts()[static_cast<std::size_t>(n - 1)];
     char expectedName[8];
     std::snprintf(expectedName, sizeof expectedName, "BG%03d", n);
     SCOPED_TRACE(expectedName);
@@ -106,7 +106,7 @@ TEST(RenderSkin, DrawsEachBitmapAtItsSizeAndFormat) {
     EXPECT_EQ(b.width, layout.width);
     EXPECT_EQ(b.height, layout.height);
     EXPECT_EQ(b.Indexed(), layout.format == Format::Palette8);
-    const std::size_t count = static_cast<std::size_t>(b.width) * b.height;
+    const std::size_t count = PixelCount(b.width, b.height);
     if (b.Indexed()) {
       EXPECT_EQ(b.palette.size(), 256u);
       EXPECT_EQ(b.indices.size(), count);

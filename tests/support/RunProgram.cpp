@@ -2,13 +2,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "util/Files.h"
 
@@ -74,18 +74,26 @@ StartedProgram::~StartedProgram() {
 
 std::string StartedProgram::ErrSoFar() const { return ReadAll(err_); }
 
+WakeOn StartedProgram::Output() const {
+  return {{"/proc/self/fd/" + std::to_string(out_), "/proc/self/fd/" + std::to_string(err_)}, {}};
+}
+
 ProgramRun StartedProgram::Finish(int limitSeconds) {
   ProgramRun run;
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
   pid_t done = 0;
-  while (pid_ > 0 && limitSeconds > 0 && (done = ::waitpid(pid_, &status, WNOHANG)) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+  if (pid_ > 0 && limitSeconds > 0) {
+    // Its pidfd turns readable when it ends; without one (a kernel before
+    // 5.3) the wait asks again and again.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    WakeOn wake;
+    if (ended >= 0) wake.readable.push_back(ended);
+    if (!Eventually([&] { return (done = ::waitpid(pid_, &status, WNOHANG)) != 0; },
+                    std::chrono::seconds(limitSeconds), wake)) {
       run.timedOut = true;
       ::kill(pid_, SIGKILL);
-      break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended >= 0) ::close(ended);
   }
   if (done == 0 && pid_ > 0) done = ::waitpid(pid_, &status, 0);
   if (done == pid_) {

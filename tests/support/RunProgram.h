@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Eventually.h"
+
 namespace glenvor::test {
 
 struct ProgramRun {
@@ -41,8 +43,9 @@ class StartedProgram {
   pid_t Pid() const { return pid_; }
   // What it wrote to standard error so far.
   std::string ErrSoFar() const;
-  // The file that takes its standard error (for a watch on its writes).
-  int ErrDescriptor() const { return err_; }
+  // What wakes a wait on this program: each write to its standard output
+  // or error.
+  WakeOn Output() const;
   // Waits for its end; after `limitSeconds` (when not 0) it is killed and
   // the run marked as timed out.
   ProgramRun Finish(int limitSeconds = 0);

@@ -174,11 +174,12 @@ class BuildSession {
       while (!InterruptRequested()) {
         for (const int i : due) {
           if (InterruptRequested()) throw Interrupted{};
+          const auto job = static_cast<std::size_t>(i);
           std::string told;
           toldAlsoTo = after ? &told : nullptr;
-          written[i] = BuildOne(jobs_[i]);
+          written[job] = BuildOne(jobs_[job]);
           toldAlsoTo = nullptr;
-          if (after) after(static_cast<std::size_t>(i), written[i], told);
+          if (after) after(job, written[job], told);
         }
         if (!due.empty()) SaveSettings();
         due.clear();
@@ -306,8 +307,9 @@ class BuildSession {
   // Opens a page in the default browser the first time it is written; the
   // opener is not waited for.
   void Open(const Job& job) {
-    if (opened_[&job - jobs_.data()]) return;
-    opened_[&job - jobs_.data()] = true;
+    const auto at = static_cast<std::size_t>(&job - jobs_.data());
+    if (opened_[at]) return;
+    opened_[at] = true;
     const std::optional<std::string> opener = FindProgram("xdg-open", PathList());
     if (!opener) {
       Tell(job.Name,

@@ -20,20 +20,20 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 }  // namespace
 
 Rgb Bitmap::At(int x, int y) const {
-  const std::size_t i = static_cast<std::size_t>(y) * width + x;
+  const std::size_t i = PixelAt(x, y, width);
   return Indexed() ? palette[indices[i]] : pixels[i];
 }
 
 std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
   const bool indexed = bitmap.Indexed();
-  const std::size_t count = static_cast<std::size_t>(bitmap.width) * bitmap.height;
+  const std::size_t count = PixelCount(bitmap.width, bitmap.height);
   if (bitmap.width <= 0 || bitmap.height <= 0 ||
       (indexed ? bitmap.palette.size() != 256 || bitmap.indices.size() != count
                : bitmap.pixels.size() != count))
     throw std::invalid_argument("EncodeBmp: inconsistent bitmap");
 
   const std::uint32_t bits = indexed ? 8 : 24;
-  const std::uint32_t stride = ((bitmap.width * bits + 31) / 32) * 4;
+  const std::uint32_t stride = ((static_cast<std::uint32_t>(bitmap.width) * bits + 31) / 32) * 4;
   const std::uint32_t paletteBytes = indexed ? 256 * 4 : 0;
   const std::uint32_t offset = 14 + 40 + paletteBytes;
   const std::uint32_t imageBytes = stride * static_cast<std::uint32_t>(bitmap.height);
@@ -66,14 +66,14 @@ std::vector<std::uint8_t> EncodeBmp(const Bitmap& bitmap) {
       out.push_back(0);
     }
   for (int y = bitmap.height - 1; y >= 0; --y) {
-    const std::size_t row = static_cast<std::size_t>(y) * bitmap.width;
+    const std::size_t row = PixelAt(0, y, bitmap.width);
     std::size_t written = 0;
     for (int x = 0; x < bitmap.width; ++x) {
       if (indexed) {
-        out.push_back(bitmap.indices[row + x]);
+        out.push_back(bitmap.indices[row + static_cast<std::size_t>(x)]);
         written += 1;
       } else {
-        const Rgb& c = bitmap.pixels[row + x];
+        const Rgb& c = bitmap.pixels[row + static_cast<std::size_t>(x)];
         out.push_back(c.b);
         out.push_back(c.g);
         out.push_back(c.r);

@@ -30,8 +30,8 @@ Rgb ToRgb(Col c) { return {Channel(c.r), Channel(c.g), Channel(c.b)}; }
 
 std::vector<Rgb> Ramp(const std::vector<Stop>& stops) {
   std::vector<Rgb> palette(256);
-  for (int i = 0; i < 256; ++i) {
-    const double t = i / 255.0;
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    const double t = static_cast<double>(i) / 255.0;
     auto lo = stops.begin();
     auto hi = stops.begin();
     for (auto s = stops.begin(); s != stops.end(); ++s) {
@@ -54,8 +54,8 @@ double Tile::Grain(std::uint32_t offset, double x, double y) const {
 }
 
 std::size_t Tile::PixelIndex(double x, double y) const {
-  return static_cast<std::size_t>(Wrap(static_cast<int>(std::floor(y)), h)) * w +
-         static_cast<std::size_t>(Wrap(static_cast<int>(std::floor(x)), w));
+  return PixelAt(Wrap(static_cast<int>(std::floor(x)), w), Wrap(static_cast<int>(std::floor(y)), h),
+                 w);
 }
 
 double Tone(const Cell& cell) { return (cell.id >> 8) * (1.0 / 16777216.0); }
@@ -89,10 +89,10 @@ Bitmap Indexed(const Tile& tile, std::vector<Rgb> palette,
   b.width = w;
   b.height = h;
   b.palette = std::move(palette);
-  b.indices.resize(static_cast<std::size_t>(w) * h);
+  b.indices.resize(PixelCount(w, h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      b.indices[static_cast<std::size_t>(y) * w + x] = index(tile.ox + x + 0.5, tile.oy + y + 0.5);
+      b.indices[PixelAt(x, y, w)] = index(tile.ox + x + 0.5, tile.oy + y + 0.5);
   return b;
 }
 
@@ -109,7 +109,7 @@ Bitmap Painted(const Tile& tile, const std::function<Col(double x, double y)>& c
   Bitmap b;
   b.width = w;
   b.height = h;
-  b.pixels.resize(static_cast<std::size_t>(w) * h);
+  b.pixels.resize(PixelCount(w, h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       Col sum;
@@ -117,7 +117,7 @@ Bitmap Painted(const Tile& tile, const std::function<Col(double x, double y)>& c
         for (int sx = 0; sx < samples; ++sx)
           sum =
               sum + colour(tile.ox + x + (sx + 0.5) / samples, tile.oy + y + (sy + 0.5) / samples);
-      b.pixels[static_cast<std::size_t>(y) * w + x] = ToRgb(sum * (1.0 / (samples * samples)));
+      b.pixels[PixelAt(x, y, w)] = ToRgb(sum * (1.0 / (samples * samples)));
     }
   return b;
 }

@@ -155,7 +155,7 @@ double Granite(const Tile& t, double x, double y) {
 
 // Short fibres scattered over the sheet, drawn with wrap-around.
 Bitmap Paper(const Tile& t) {
-  std::vector<double> fibres(static_cast<std::size_t>(t.w) * t.h, 0.0);
+  std::vector<double> fibres(PixelCount(t.w, t.h), 0.0);
   Rng rng(t.seed + 5);
   for (int n = 0; n < t.w * t.h / 120; ++n) {
     double fx = rng.Range(0, t.w), fy = rng.Range(0, t.h);
@@ -204,12 +204,15 @@ double Rust(const Tile& t, double x, double y) {
 Bitmap Terrazzo(const Tile& t) {
   std::vector<Rgb> palette(256);
   const Col cementDark = Hex(0xD6D1C6), cementLight = Hex(0xF0ECE4);
-  for (int i = 0; i < 128; ++i) palette[i] = ToRgb(Mix(cementDark, cementLight, i / 127.0));
+  for (std::size_t i = 0; i < 128; ++i)
+    palette[i] = ToRgb(Mix(cementDark, cementLight, static_cast<double>(i) / 127.0));
   const std::uint32_t chips[8] = {0xC89580, 0xA8B59E, 0xA0A4A8, 0xD9C08E,
                                   0xFAFAF6, 0x85858A, 0xBFB2C6, 0xE2B8A2};
   for (int k = 0; k < 8; ++k)
-    for (int s = 0; s < 16; ++s)
-      palette[128 + 16 * k + s] = ToRgb(Lift(Hex(chips[k]), (s - 8) * 2.5));
+    for (int s = 0; s < 16; ++s) {
+      const int entry = 128 + 16 * k + s;
+      palette[static_cast<std::size_t>(entry)] = ToRgb(Lift(Hex(chips[k]), (s - 8) * 2.5));
+    }
 
   const TileCells big = t.Cells(0, 10, 7, 0.9);
   const TileCells small = t.Cells(10, 26, 19, 0.9);
@@ -237,13 +240,13 @@ Bitmap Terrazzo(const Tile& t) {
 
 // Fine grain softened by a wrapped 3x3 blur, over gentle cloudiness.
 Bitmap FrostedGlass(const Tile& t) {
-  std::vector<double> grain(static_cast<std::size_t>(t.w) * t.h);
+  std::vector<double> grain(PixelCount(t.w, t.h));
   for (int y = 0; y < t.h; ++y)
     for (int x = 0; x < t.w; ++x) {
       double s = 0;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) s += t.Grain(0, x + dx, y + dy);
-      grain[static_cast<std::size_t>(y) * t.w + x] = s / 3;
+      grain[PixelAt(x, y, t.w)] = s / 3;
     }
   const TileNoise cloud = t.Noise(10, 2, 2, 3);
   return Painted(t, [&](double x, double y) {

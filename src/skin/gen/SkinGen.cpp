@@ -36,7 +36,7 @@ const std::array<SkinLayout, kSkinBitmapCount>& SkinLayouts() {
 Bitmap RenderSkin(int number, int tilesRight, int tilesDown) {
   if (number < 1 || number > kSkinBitmapCount)
     throw std::out_of_range("RenderSkin: no such skin bitmap");
-  const Recipe& recipe = Recipes()[number - 1];
+  const Recipe& recipe = Recipes()[static_cast<std::size_t>(number - 1)];
   // Each bitmap has its own seed, so no two share a noise pattern.
   Tile tile{recipe.width, recipe.height, 0x5EED0000U + 977U * static_cast<std::uint32_t>(number)};
   tile.ox = static_cast<double>(tilesRight) * tile.w;

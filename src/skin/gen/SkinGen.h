@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@ struct Rgb {
 };
 
 // A picture in one of the two formats the skin uses. Rows run top to bottom.
+// The number of pixels of a picture, and where pixel (x, y) sits in its
+// list of rows; sizes and places are never negative.
+inline std::size_t PixelCount(int width, int height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+inline std::size_t PixelAt(int x, int y, int width) {
+  return PixelCount(width, y) + static_cast<std::size_t>(x);
+}
+
 struct Bitmap {
   int width = 0;
   int height = 0;

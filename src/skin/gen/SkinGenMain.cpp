@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "--list") == 0) {
     for (int n = 1; n <= glenvor::kSkinBitmapCount; ++n) {
-      const SkinLayout& s = SkinLayouts()[n - 1];
+      const SkinLayout& s = SkinLayouts()[static_cast<std::size_t>(n - 1)];
       std::cout << glenvor::SkinBitmapName(n) << ' ' << s.width << ' ' << s.height << ' '
                 << (s.format == Format::Palette8 ? 8 : 24) << ' ' << s.texture << '\n';
     }
