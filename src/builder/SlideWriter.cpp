@@ -31,15 +31,15 @@ bool BreaksScript(const char* p, const char* end) {
 }
 
 #if defined(__SSE2__)
-// The bytes of the sixteen at `at` that may need escaping, one bit each: a
+// The bytes of the sixteen `x` that may need escaping, one bit each: a
 // quote, a backslash, or a '<' that BreaksScript must look at. Tags are
 // common in slide text, so a '<' counts only when "/s" (any case) or "!-"
 // follows it within the sixteen; in the last two it always counts.
-[[gnu::always_inline]] inline unsigned EscapeBits(const char* at) {
-  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+// `escapes` gets the quotes and backslashes alone.
+[[gnu::always_inline]] inline unsigned EscapeBits(__m128i x, unsigned& escapes) {
   const auto bits = [](__m128i match) { return static_cast<unsigned>(_mm_movemask_epi8(match)); };
   const auto is = [&x](char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
-  const unsigned escapes = bits(_mm_or_si128(is('"'), is('\\')));
+  escapes = bits(_mm_or_si128(is('"'), is('\\')));
   unsigned opens = bits(is('<'));
   if (opens) {
     const unsigned s =
@@ -49,15 +49,39 @@ bool BreaksScript(const char* p, const char* end) {
   }
   return escapes | opens;
 }
+
+// DoubleByteWouldMisread's test of the sixteen `x` at `at` whose `fresh`
+// bits were not looked at before, `highBefore` the top bit of the byte
+// before them, in a text that ends at `end`.
+[[gnu::always_inline]] inline bool MisreadIn(__m128i x, const char* at, unsigned escapes,
+                                             unsigned fresh, unsigned highBefore, const char* end) {
+  const auto high = static_cast<unsigned>(_mm_movemask_epi8(x));
+  if (escapes & fresh & ((high << 1) | highBefore)) return true;
+  auto esc =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, _mm_set1_epi8('\x1B')))) & fresh;
+  for (; esc; esc &= esc - 1) {
+    const char* const e = at + std::countr_zero(esc);
+    if (e + 1 != end && e[1] == '$') return true;
+  }
+  return false;
+}
+
+[[gnu::always_inline]] inline __m128i Load16(const char* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
 #endif
 
-// The bytes [from, stop) of a text that ends at `end`, escaped: backslashes
-// doubled and double quotes escaped, so the slide shows every character as
-// typed; "</script" becomes "<\/script" and "<!--" becomes "<\!--", which
-// read back the same in the script. One pass does all, because no escape
-// produces a character another one looks for. `out` has room for twice the
+// The bytes [from, stop) of a text that begins at `begin` and ends at
+// `end`, escaped: backslashes doubled and double quotes escaped, so the
+// slide shows every character as typed; "</script" becomes "<\/script"
+// and "<!--" becomes "<\!--", which read back the same in the script. One
+// pass does all, because no escape produces a character another one looks
+// for. With `Watch`, the same pass sets `misread` when these bytes show
+// what DoubleByteWouldMisread looks for. `out` has room for twice the
 // bytes.
-void PutEscapedBytes(ScriptText& out, const char* from, const char* stop, const char* end) {
+template <bool Watch>
+void PutEscapedBytes(ScriptText& out, const char* from, const char* stop, const char* begin,
+                     const char* end, bool& misread) {
   const char* run = from;
   const auto escape = [&](const char* p) {
     if (*p == '<') {
@@ -72,19 +96,39 @@ void PutEscapedBytes(ScriptText& out, const char* from, const char* stop, const 
   if (stop - from >= 16) {
     // The hits of each block in order, without scanning anew after each.
     const char* block = from;
-    for (; stop - block >= 16; block += 16)
-      for (unsigned mask = EscapeBits(block); mask; mask &= mask - 1)
-        escape(block + std::countr_zero(mask));
+    unsigned highBefore = from != begin ? static_cast<unsigned char>(from[-1]) >> 7 : 0;
+    for (; stop - block >= 16; block += 16) {
+      const __m128i x = Load16(block);
+      unsigned escapes = 0;
+      unsigned mask = EscapeBits(x, escapes);
+      if constexpr (Watch) {
+        if (MisreadIn(x, block, escapes, 0xFFFFu, highBefore, end)) misread = true;
+        highBefore = static_cast<unsigned char>(block[15]) >> 7;
+      }
+      for (; mask; mask &= mask - 1) escape(block + std::countr_zero(mask));
+    }
     if (block != stop) {
-      // The last sixteen bytes, without those already looked at.
+      // The last sixteen bytes, without those already looked at; the byte
+      // before each of those lies among them.
       const char* const last = stop - 16;
-      for (unsigned mask = EscapeBits(last) & (~0u << (block - last)); mask; mask &= mask - 1)
-        escape(last + std::countr_zero(mask));
+      const __m128i x = Load16(last);
+      const unsigned fresh = ~0u << (block - last);
+      unsigned escapes = 0;
+      unsigned mask = EscapeBits(x, escapes) & fresh;
+      if constexpr (Watch)
+        if (MisreadIn(x, last, escapes, fresh, 0, end)) misread = true;
+      for (; mask; mask &= mask - 1) escape(last + std::countr_zero(mask));
     }
     out.Put(std::string_view(run, static_cast<std::size_t>(stop - run)));
     return;
   }
 #endif
+  if constexpr (Watch) {
+    // The byte before, when there is one, may pair with these.
+    const char* const look = from != begin ? from - 1 : from;
+    if (DoubleByteWouldMisread(std::string_view(look, static_cast<std::size_t>(stop - look))))
+      misread = true;
+  }
   for (const char* p = FindAny(run, stop, '"', '\\', '<'); p != stop;
        p = FindAny(p + 1, stop, '"', '\\', '<'))
     escape(p);
@@ -179,7 +223,8 @@ const char* PutEscapedChars(ScriptText& out, const char* from, const char* stop,
 const char* PutEscapedPart(ScriptText& out, const char* from, const char* stop, const char* end,
                            TextCharset charset, bool closed) {
   if (charset == TextCharset::ByteWise) {
-    PutEscapedBytes(out, from, stop, end);
+    bool unused = false;
+    PutEscapedBytes<false>(out, from, stop, from, end, unused);
     return stop;
   }
   return PutEscapedChars(out, from, stop, end, charset, closed);
@@ -299,14 +344,24 @@ void ScriptWriter::Spill(std::size_t above) {
 }
 
 void ScriptWriter::PutEscaped(std::string_view text) {
-  if (watch_ && !misread_) misread_ = DoubleByteWouldMisread(text);
-  const char* from = text.data();
-  const char* const end = from + text.size();
+  const bool byteWise = charset_ == TextCharset::ByteWise;
+  // Byte-wise, the misread check rides on the escaping's own scan.
+  if (watch_ && !misread_ && !byteWise) misread_ = DoubleByteWouldMisread(text);
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* from = begin;
   while (from != end) {
     const char* const stop = static_cast<std::size_t>(end - from) > kSlice ? from + kSlice : end;
-    text_.Reserve((charset_ == TextCharset::ByteWise ? 2 : kGrowth) *
-                  (static_cast<std::size_t>(stop - from) + 3));
-    from = PutEscapedPart(text_, from, stop, end, charset_, false);
+    text_.Reserve((byteWise ? 2 : kGrowth) * (static_cast<std::size_t>(stop - from) + 3));
+    if (!byteWise) {
+      from = PutEscapedChars(text_, from, stop, end, charset_, false);
+    } else {
+      if (watch_ && !misread_)
+        PutEscapedBytes<true>(text_, from, stop, begin, end, misread_);
+      else
+        PutEscapedBytes<false>(text_, from, stop, begin, end, misread_);
+      from = stop;
+    }
     Spill(kSlice);
   }
 }

@@ -5,6 +5,7 @@
 // than memory allows can be written.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -33,6 +34,34 @@ bool NeedsScriptEscape(std::string_view text, TextCharset charset = TextCharset:
 // which switches ISO-2022-JP to two bytes a character.
 bool DoubleByteWouldMisread(std::string_view text);
 
+// Copies `n` bytes. Most pieces of slide text are runs of a few bytes
+// between escapes: those are copied by a few fixed-size moves, two of
+// them overlapping, without a call into the library.
+inline void CopyBytes(char* to, const char* from, std::size_t n) {
+  const auto ends = [to, from, n](auto word) {
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+    std::memcpy(&word, from + n - sizeof word, sizeof word);
+    std::memcpy(to + n - sizeof word, &word, sizeof word);
+  };
+  struct Sixteen {
+    char Bytes[16];
+  };
+  if (n > 32)
+    std::memcpy(to, from, n);
+  else if (n >= 16)
+    ends(Sixteen{});
+  else if (n >= 8)
+    ends(std::uint64_t{});
+  else if (n >= 4)
+    ends(std::uint32_t{});
+  else if (n != 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // A growing text written through a raw pointer: the writer appends many
 // short pieces per line.
 class ScriptText {
@@ -47,7 +76,7 @@ class ScriptText {
   }
   void Put(char c) { data_[size_++] = c; }
   void Put(std::string_view s) {
-    if (!s.empty()) std::memcpy(data_.get() + size_, s.data(), s.size());
+    CopyBytes(data_.get() + size_, s.data(), s.size());
     size_ += s.size();
   }
   void Append(std::string_view s) {

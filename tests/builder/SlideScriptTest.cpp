@@ -464,3 +464,38 @@ TEST(ScriptWriter, FindsAMisreadAnywhereInALongText) {
     }
   }
 }
+
+// The writer notes a mark wherever it stands in a line it escapes: within
+// and across the blocks its scan takes, at the cut between two slices of a
+// long line (the byte above 0x7F in one slice, the quote in the next), and
+// in a short tail after the last cut.
+TEST(ScriptWriter, NotesAMisreadAnywhereInALongLine) {
+  constexpr std::size_t kCut = 64 * 1024;
+  struct Mark {
+    std::string before, typed;
+    bool misread;
+  };
+  const Mark marks[] = {{"\x95", "\"", true}, {"\x95", "\\", true}, {"a", "\"", false},
+                        {"\x1B", "$", true},  {"\x1B", "(", false}, {"\x95", "<", false}};
+  struct Panes final : TextSink {
+    void Put(std::string_view) override {}
+    void End() override {}
+  } panes;
+  std::vector<std::size_t> places;
+  for (std::size_t at = 0; at < 40; ++at) places.push_back(at);
+  for (std::size_t at = kCut - 20; at < kCut + 20; ++at) places.push_back(at);
+  for (const Mark& m : marks) {
+    for (const std::size_t at : places) {
+      for (const std::size_t after : {std::size_t{0}, std::size_t{3}, std::size_t{40}}) {
+        SCOPED_TRACE(m.before + m.typed + " at " + std::to_string(at) + ", then " +
+                     std::to_string(after));
+        const std::string text =
+            std::string(at, 'a') + m.before + m.typed + std::string(after, 'b');
+        ScriptWriter watching(panes, TextCharset::ByteWise, true);
+        watching.Slide(1, "S");
+        watching.Line({.Body = text});
+        ASSERT_EQ(watching.Misread(), m.misread);
+      }
+    }
+  }
+}
