@@ -190,13 +190,18 @@ async function stuckClientsAndBuilds(server, dir, port) {
     s.write(`GET /Talk.htm HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nX-Slow: `);
     stuck.push(s);
   }
-  // Streams that are never read: past the cap, the oldest give way.
+  // Streams that are never read: past the cap, the oldest give way. Each
+  // is waited for until the server has taken it (its first bytes are
+  // there, left unread), so the stream opened below is the newest and
+  // never the one that gives way.
+  const taken = [];
   for (let k = 0; k < 24; k++) {
     const s = net.connect(port, '127.0.0.1');
     s.write(`GET /.glenvor-live HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n\r\n`);
-    s.pause();
+    taken.push(new Promise((resolve) => s.once('readable', resolve)));
     stuck.push(s);
   }
+  await Promise.all(taken);
   check('another client is answered beside stuck ones', status(`http://127.0.0.1:${port}/Talk.htm`), '200');
 
   const stream = events(port);
