@@ -54,6 +54,10 @@ std::string MessageText(std::string_view text);
 // ASCII upper-casing; bytes above 127 are left alone.
 std::string UpperCaseAscii(std::string_view text);
 
+// `text` as it goes into an address: every byte but letters, digits,
+// "-._~" and those in `alsoKept` percent-encoded.
+std::string PercentEncoded(std::string_view text, std::string_view alsoKept = {});
+
 // True when two texts are equal ignoring the case of ASCII letters.
 bool SameTextAscii(std::string_view a, std::string_view b);
 

@@ -151,4 +151,11 @@ TEST(CaseHelpers, AsciiOnly) {
   EXPECT_FALSE(SameTextAscii("\xe9", "\xc9"));
 }
 
+TEST(TextUtil, PercentEncodedNamesInAddresses) {
+  EXPECT_EQ(PercentEncoded("talk.htm"), "talk.htm");
+  EXPECT_EQ(PercentEncoded("my talk#1?.htm"), "my%20talk%231%3F.htm");
+  EXPECT_EQ(PercentEncoded("\xC3\xA9t\xC3\xA9.htm"), "%C3%A9t%C3%A9.htm");
+  EXPECT_EQ(PercentEncoded("/a b/t.htm", "/"), "/a%20b/t.htm");
+}
+
 }  // namespace

@@ -17,6 +17,7 @@
 #include "util/Files.h"
 #include "util/Paths.h"
 #include "util/TempFiles.h"
+#include "util/TextUtil.h"
 
 namespace glenvor::cli {
 
@@ -128,20 +129,7 @@ std::optional<std::string> FindBrowser(const std::optional<std::string>& chosen,
 }
 
 std::string FileUrl(const std::string& absolutePath) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (const char c : absolutePath) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-        std::strchr("-._~/", c)) {
-      url += c;
-    } else {
-      url += '%';
-      url += kHex[b >> 4];
-      url += kHex[b & 15];
-    }
-  }
-  return url;
+  return "file://" + PercentEncoded(absolutePath, "/");
 }
 
 std::vector<std::string> BrowserCommand(const std::string& browser, const std::string& pageUrl,

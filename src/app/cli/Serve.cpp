@@ -18,6 +18,7 @@
 
 #include "app/cli/ServeRules.h"
 #include "util/Files.h"
+#include "util/TextUtil.h"
 
 namespace glenvor::cli {
 

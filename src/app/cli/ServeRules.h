@@ -65,8 +65,4 @@ std::string PlaceholderPage(unsigned long generation);
 // it did not).
 std::string StateEvent(unsigned long generation, std::string_view failure, std::string_view frame);
 
-// A file name as it goes into an address: every byte but letters, digits
-// and "-._~" percent-encoded.
-std::string PercentEncoded(std::string_view name);
-
 }  // namespace glenvor::cli

@@ -155,10 +155,4 @@ TEST(ServeRules, TheFrameKeyTellsPagesThatDifferInSlidesOnly) {
             std::string::npos);
 }
 
-TEST(ServeRules, FileNamesInAddresses) {
-  EXPECT_EQ(PercentEncoded("talk.htm"), "talk.htm");
-  EXPECT_EQ(PercentEncoded("my talk#1?.htm"), "my%20talk%231%3F.htm");
-  EXPECT_EQ(PercentEncoded("\xC3\xA9t\xC3\xA9.htm"), "%C3%A9t%C3%A9.htm");
-}
-
 }  // namespace
